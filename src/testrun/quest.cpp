@@ -603,14 +603,15 @@ void quest::prepareSimulatorTask()
     const QString &kind = p.run.input_kind;
     const QuestionRecord &w = p.run.working;
     const QString outHere = QDir::current().filePath(QStringLiteral("out.ini"));
+    p.run.task_program_started = false;
     if (kind == kinds::dragDrop) {
         QFile::remove(findFileIgnoringCase(outHere));
+        // The program writes, and the judging reads, the program folder's file.
+        QFile::remove(findFileIgnoringCase(taskResultFile(p.program_folder, w)));
         cmd_buttons[3]->show();
     } else if (kind == kinds::msSim || kind == kinds::msSim2) {
         // A result left from an earlier run of the same task must not count.
-        const QString stale = kind == kinds::msSim ? p.program_folder + QStringLiteral("Sims") + QDir::separator() + QStringLiteral("OUT.ini")
-                                                   : p.program_folder + QStringLiteral("OUT.ini");
-        QFile::remove(findFileIgnoringCase(stale));
+        QFile::remove(findFileIgnoringCase(taskResultFile(p.program_folder, w)));
         cmd_buttons[2]->show();
     } else if (kind == kinds::winSim) {
         if (QFile::exists(findFileIgnoringCase(p.program_folder + QStringLiteral("OUT.ini"))))
@@ -673,19 +674,31 @@ static QString taskCode(const Program &p)
     return vbTrim(p.header.product_number + QStringLiteral("Q") + p.run.working.answers[1]);
 }
 
+void quest::clearTaskResultBeforeLaunch()
+{
+    // Whatever result file exists now predates this run of the program.
+    const QString file = taskResultFile(m_program.program_folder, m_program.run.working);
+    if (!file.isEmpty())
+        QFile::remove(findFileIgnoringCase(file));
+    m_program.run.task_program_started = true;
+}
+
 void quest::launch_dnd()
 {
+    clearTaskResultBeforeLaunch();
     startProgram(m_program.program_folder + QStringLiteral("Pellant"), {taskCode(m_program)}, QStringLiteral("launch_dnd()"));
 }
 
 void quest::launch_MSsim()
 {
+    clearTaskResultBeforeLaunch();
     const QString sims = m_program.program_folder + QStringLiteral("Sims") + QDir::separator();
     startProgram(sims + QStringLiteral("merrox"), {taskCode(m_program)}, QStringLiteral("launch_MSsim()"));
 }
 
 void quest::launch_MSsim2()
 {
+    clearTaskResultBeforeLaunch();
     startProgram(m_program.program_folder + QStringLiteral("tavo5"), {taskCode(m_program) + QStringLiteral(".dnd")},
                  QStringLiteral("launch_MSsim()"));
 }
@@ -765,16 +778,10 @@ void quest::check_answer()
     run.answer_text[r].clear();
     // 2.
     const QString &marker = w.diagrams[1];
-    if (marker == kMarkerDragDrop) {
-        right = resultFileSaysSuccess(outIniPath(p.program_folder));
-        QFile::remove(findFileIgnoringCase(p.program_folder + QStringLiteral("OUT.ini")));
-    } else if (marker == kMarkerDesktopSim) {
-        const QString file = p.program_folder + QStringLiteral("Sims") + QDir::separator() + QStringLiteral("OUT.ini");
-        right = resultFileSaysSuccess(file);
-        QFile::remove(findFileIgnoringCase(file));
-    } else if (marker == kMarkerDesktopSim2) {
-        const QString file = p.program_folder + QStringLiteral("OUT.ini");
-        right = resultFileSaysSuccess(file);
+    if (marker == kMarkerDragDrop || marker == kMarkerDesktopSim || marker == kMarkerDesktopSim2) {
+        // Only a result of a run started for this question counts.
+        const QString file = taskResultFile(p.program_folder, w);
+        right = run.task_program_started && resultFileSaysSuccess(file);
         QFile::remove(findFileIgnoringCase(file));
     } else if (marker == kMarkerRouterSim) {
         right = routerSimIsRight(w, outIniPath(p.program_folder));

@@ -72,6 +72,7 @@ private:
     void launch_MSsim2();
     void launch_WinSim();
     void startProgram(const QString &program, const QStringList &arguments, const QString &context);
+    void clearTaskResultBeforeLaunch();
     void setFont(int sizeIndex, const QString &name);
     void logFailure(int number, const QString &context);
     void webmailClick();

@@ -26,6 +26,10 @@ const QStringList kMainWindows = {
 
 // Watches which of our windows becomes active, so a window can tell an
 // activation coming from another window from one after its own message box.
+// Watches which of our windows becomes active, so a window can tell an
+// activation coming from another of our windows from one after its own
+// message box. Only our registered windows are recorded: a message box or
+// input box coming and going leaves the record as it was.
 class WindowRegistry::ActivationWatch : public QObject {
 public:
     explicit ActivationWatch(WindowRegistry &r) : m_registry(r) {}
@@ -33,10 +37,8 @@ public:
     {
         if (e->type() == QEvent::WindowActivate) {
             auto *w = qobject_cast<QWidget *>(o);
-            if (w && w->isWindow() && m_registry.m_loaded.key(QPointer<QWidget>(w)).size() > 0 && m_registry.m_lastActive.data() != w) {
-                m_registry.m_previousActive = m_registry.m_lastActive;
-                m_registry.m_lastActive = w;
-            }
+            if (w && w->isWindow() && !m_registry.m_loaded.key(QPointer<QWidget>(w)).isEmpty())
+                m_registry.noteActivation(w);
         }
         return false;
     }
@@ -125,8 +127,6 @@ void WindowRegistry::unload(const QString &name)
     m_unloading.removeAll(name);
     if (m_lastActive.data() == w)
         m_lastActive.clear();
-    if (m_previousActive.data() == w)
-        m_previousActive.clear();
     if (QWidget *still = window(name)) {
         m_loaded.remove(name);
         still->hide();
@@ -169,14 +169,25 @@ QStringList WindowRegistry::loadedWindows() const
     return names;
 }
 
+void WindowRegistry::noteActivation(QWidget *w)
+{
+    // An application-wide filter sees the event first; a window may also ask
+    // without the filter having run (no application object in some tools).
+    if (m_noted.data() == w && m_notedActivation)
+        return;
+    m_fromAnother = m_lastActive.data() != w;
+    m_lastActive = w;
+    m_noted = w;
+    m_notedActivation = true;
+}
+
 bool WindowRegistry::activatedFromAnotherWindow(QWidget *w)
 {
-    // The watch has already recorded this activation when the window asks.
-    if (m_lastActive.data() != w) {
-        m_previousActive = m_lastActive;
-        m_lastActive = w;
-    }
-    return m_previousActive.data() != w;
+    if (m_noted.data() != w || !m_notedActivation)
+        noteActivation(w);
+    // Answer once per activation event: the next one is noted afresh.
+    m_notedActivation = false;
+    return m_fromAnother;
 }
 
 void centreWindow(QWidget *w, int horizontalOffset, int verticalOffset)

@@ -59,8 +59,12 @@ private:
     QHash<QString, QPointer<QWidget>> m_loaded;
     QStringList m_unloading;
     QStringList m_inLoad;
-    QPointer<QWidget> m_lastActive;
-    QPointer<QWidget> m_previousActive;
+    void noteActivation(QWidget *w);
+
+    QPointer<QWidget> m_lastActive;  // our window that was active last
+    QPointer<QWidget> m_noted;       // the window of the activation being handled
+    bool m_notedActivation = false;
+    bool m_fromAnother = false;
     class ActivationWatch;
     std::unique_ptr<ActivationWatch> m_watch;
     bool m_exiting = false;

@@ -4,6 +4,7 @@
 
 #include "bank/bankfill.h"
 #include "doubles.h"
+#include "ui/realseams.h"
 #include "setup/pick_a_quiz.h"
 #include "setup/testplan.h"
 #include "shell/errorlog.h"
@@ -268,6 +269,45 @@ private slots:
         w->activateWindow();
         QTRY_COMPARE(names(w->lst_cats_to_ask), kCategories);
         QVERIFY(names(w->lst_cats_not_to_ask).isEmpty());
+    }
+
+    // A real message box of the setup window comes and goes: the setup window is
+    // active again, but not from another of our windows, so the chosen
+    // categories stay and the category test asks only them.
+    void ownMessageBox_keepsTheCategoryChoice()
+    {
+        Setup s;
+        pick_a_quiz *w = s.open();
+        QTRY_COMPARE(w->lst_cats_to_ask->count(), 10);
+        QTRY_VERIFY(QApplication::activeWindow() == w);
+        w->cmd_remove_all_cat->click();
+        select(w->lst_cats_not_to_ask, {QStringLiteral("VPNs"), QStringLiteral("IPv6")});
+        w->cmd_add_cat->click();
+        const QStringList chosen = names(w->lst_cats_to_ask);
+        QCOMPARE(QSet<QString>(chosen.begin(), chosen.end()), (QSet<QString>{"VPNs", "IPv6"}));
+
+        s.t->seams.dialogs = std::make_unique<QtDialogs>(QStringLiteral("Kavex"));
+        bool boxSeen = false;
+        QTimer::singleShot(0, w, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            QTRY_VERIFY(QApplication::activeWindow() == QApplication::activeModalWidget());
+            boxSeen = true;
+            QApplication::activeModalWidget()->close();
+        });
+        s.t->seams.dialogs->messageBox(w, QStringLiteral("Settings Saved"));
+        QVERIFY(boxSeen);
+        w->activateWindow();  // the desktop hands the activation back
+        QTRY_VERIFY(QApplication::activeWindow() == w);
+        QTest::qWait(50);  // let any late activation step run
+        QCOMPARE(names(w->lst_cats_to_ask), chosen);
+
+        QTest::mouseClick(w->cmd_start_cat_quiz, Qt::LeftButton);
+        const Program &p = *s.t;
+        QVERIFY(s.test() && s.test()->isVisible());
+        QSet<int> asked;
+        for (int r : s.recordsAsked())
+            asked << p.questions[r].category;
+        QCOMPARE(asked, (QSet<int>{int(kCategories.indexOf(QStringLiteral("VPNs"))) + 1, int(kCategories.indexOf(QStringLiteral("IPv6"))) + 1}));
     }
 
     void quizButtons_data()

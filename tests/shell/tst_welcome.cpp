@@ -1,5 +1,6 @@
 // The welcome window, the About box and the start-up files, in real windows.
 
+#include <QUrlQuery>
 #include "doubles.h"
 #include "shell/about1.h"
 #include "shell/maker.h"
@@ -316,10 +317,16 @@ private slots:
         QVERIFY(about->Command1->isDefault());
         QCOMPARE(about->Command3->text(), QStringLiteral("&E-Mail Support"));
         about->Command3->click();
-        QCOMPARE(s.t.shell->calls[0].target,
-                 QStringLiteral("mailto:") + maker::supportAddress
-                     + QStringLiteral("?subject=Assistance Requested&BODY=Place question or comment here:%0d%0a%0d%0a%0d%0a%0d%0a%0d%0a%0d%0aTest_Name=")
-                     + kTitle + QStringLiteral("%0d%0aVersion:   5.12   Check for new versions regularly.%0d%0aPart_Number=70042%0d%0a"));
+        // Read back as a mail program does: the "#" of the title stays in the body.
+        const QUrl mail(s.t.shell->calls[0].target);
+        const QUrlQuery fields(mail);
+        QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(mail.path(), maker::supportAddress);
+        QCOMPARE(fields.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("Assistance Requested"));
+        QCOMPARE(fields.queryItemValue(QStringLiteral("BODY"), QUrl::FullyDecoded),
+                 QStringLiteral("Place question or comment here:\r\n\r\n\r\n\r\n\r\n\r\nTest_Name=") + kTitle
+                     + QStringLiteral("\r\nVersion:   5.12   Check for new versions regularly.\r\nPart_Number=70042\r\n"));
+        QVERIFY(kTitle.contains(QLatin1Char('#')));
         QCOMPARE(s.t.shell->calls[0].showMode, 1);
         about->Command1->click();
         QVERIFY(!s.windows.isLoaded(QStringLiteral("About1")));

@@ -2,6 +2,7 @@
 // browser: Next and Back, judging and the live score, the clock, the end
 // step, the answer page and its buttons, exhibits, simulators and menus.
 
+#include <QUrlQuery>
 #include "runfixture.h"
 #include "results/history.h"
 #include "results/studentfiles.h"
@@ -630,7 +631,9 @@ private slots:
         QTest::newRow("ends at the text end") << "x http://end.example/z" << "http://end.example/z";
         QTest::newRow("ends at CR") << "http://a.example/p\r\nnext" << "http://a.example/p";
         QTest::newRow("ends at LF") << "http://a.example/q\nnext" << "http://a.example/q";
-        QTest::newRow("https is not looked for") << "https://secure.example/x" << "";
+        QTest::newRow("https") << "https://secure.example/x" << "https://secure.example/x";
+        QTest::newRow("https after http: the later one") << "http://a.example/1 then https://b.example/2" << "https://b.example/2";
+        QTest::newRow("http after https: the later one") << "https://b.example/2 then HTTP://a.example/1" << "HTTP://a.example/1";
         QTest::newRow("none") << "no link here" << "";
         QTest::newRow("wide letters before it") << QString::fromUtf8("Stra\xc3\x9f" "e http://s.example/x") << "http://s.example/x";
     }
@@ -657,10 +660,10 @@ private slots:
     {
         QTest::addColumn<QString>("mailType");
         QTest::addColumn<QString>("target");
-        const QString subject = QStringLiteral("90002 Run Title #7 QuestionID=1  (v2.5) ");
+        // The "#" of the test name stays in the subject: the mail values are encoded.
         QTest::newRow("mail program") << "outlook"
-                                      << "mailto:author@example.org?subject=" + subject
-                                             + "&cc=qc_run@kavexzerud.example&BODY=Remember that answers are listed in random order.";
+                                      << "mailto:author@example.org?subject=90002%20Run%20Title%20%237%20QuestionID%3D1%20%20%28v2.5%29%20"
+                                             "&cc=qc_run%40kavexzerud.example&BODY=Remember%20that%20answers%20are%20listed%20in%20random%20order.";
         QTest::newRow("feedback page") << "web"
                                        << "http://" + maker::feedbackHost
                                               + "/promo/email/zuvododov.asp?author=author@example.org&email=me@home.example&subj=90002 Run Title _7 QuestionID=1  (v2.5) ";
@@ -672,6 +675,7 @@ private slots:
     {
         QFETCH(QString, mailType);
         QFETCH(QString, target);
+        const QString subject = QStringLiteral("90002 Run Title #7 QuestionID=1  (v2.5) ");
         RunFixture f;
         writeSetting(f.t.settings(), keys::email, QStringLiteral("me@home.example"));
         writeSetting(f.t.settings(), keys::mailtype, mailType);
@@ -680,6 +684,16 @@ private slots:
         QCOMPARE(q->mnu_outlookexpress->isChecked(), mailType == QLatin1String("outlook"));
         QCOMPARE(q->mnu_webmail->isChecked(), mailType == QLatin1String("web"));
         QCOMPARE(feedbackTarget(f.p()), target);
+        if (mailType == QLatin1String("outlook")) {
+            // A mail program reads the values back whole.
+            const QUrl url(target);
+            const QUrlQuery query(url);
+            QCOMPARE(url.path(), QStringLiteral("author@example.org"));
+            QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), subject);
+            QCOMPARE(query.queryItemValue(QStringLiteral("cc"), QUrl::FullyDecoded), QStringLiteral("qc_run@kavexzerud.example"));
+            QCOMPARE(query.queryItemValue(QStringLiteral("BODY"), QUrl::FullyDecoded),
+                     QStringLiteral("Remember that answers are listed in random order."));
+        }
         int runs = 0;
         f.whenAnswerShows([&](theanswer *a) { a->Command1->click(); }, &runs);
         q->show_answer();
@@ -926,11 +940,16 @@ private slots:
         QFETCH(int, status);
         RunFixture f;
         const QString stale = QDir(f.cwd).filePath(QStringLiteral("out.ini"));
+        const QString staleJudged = f.p().program_folder + QStringLiteral("out.ini");
         RunFixture::writeFile(stale, "[Answer]\r\nresult=Success\r\n");
+        RunFixture::writeFile(staleJudged, "[Answer]\r\nresult=Success\r\n");
         quest *q = f.start({6, 9});
         QCOMPARE(f.p().run.input_kind, kinds::dragDrop);
-        QVERIFY(!QFile::exists(stale));  // the preparation clears a stale result here
+        QVERIFY(!QFile::exists(stale));        // the preparation clears a stale result here
+        QVERIFY(!QFile::exists(staleJudged));  // and where the judging reads it
         QVERIFY(bodyOf(q->WebBrowser1).contains(QStringLiteral("Click the Next button when finished")));
+        q->cmd_buttons[3]->click();
+        QCOMPARE(f.t.processes->calls.size(), 1);
         const QString out = f.p().program_folder + fileName;
         if (!content.isEmpty())
             RunFixture::writeFile(out, content);
@@ -959,9 +978,69 @@ private slots:
         QDir().mkpath(f.p().program_folder + QStringLiteral("Sims"));
         const QString out = f.p().program_folder + file;
         RunFixture::writeFile(out, "[Answer]\r\nresult=Success\r\n");
+        q->cmd_buttons[2]->click();
+        RunFixture::writeFile(out, "[Answer]\r\nresult=Success\r\n");
         q->cmd_buttons[0]->click();
         QCOMPARE(f.p().questions[8].status, qint16(1));
         QVERIFY(!QFile::exists(out));
+    }
+
+    // A result written before this question's run of the task program does not
+    // count: one left from an earlier run (here: solved, Back, Next again), one
+    // written without any run, and one older than the launch.
+    void taskPrograms_onlyAResultOfThisRunCounts_data()
+    {
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("launchButton");
+        QTest::newRow("drag and drop") << "xxxdnd" << "out.ini" << 3;
+        QTest::newRow("first desktop simulator") << "xxxmssim" << "Sims/OUT.ini" << 2;
+        QTest::newRow("second desktop simulator") << "xxxmssim2" << "OUT.ini" << 2;
+    }
+    void taskPrograms_onlyAResultOfThisRunCounts()
+    {
+        QFETCH(QString, marker);
+        QFETCH(QString, file);
+        QFETCH(int, launchButton);
+        RunFixture f;
+        quest *q = f.start({9, 8}, [&](Program &p) {
+            p.questions[8].diagrams[1] = marker;
+            p.options.back_button = 1;
+        });
+        QDir().mkpath(f.p().program_folder + QStringLiteral("Sims"));
+        const QString out = f.p().program_folder + file;
+        q->cmd_buttons[0]->click();
+        QCOMPARE(int(f.p().run.current_record), 8);
+        // Solved, then Back to the question before and Next to return.
+        q->cmd_buttons[launchButton]->click();
+        RunFixture::writeFile(out, "[Answer]\r\nresult=Success\r\n");
+        q->cmd_buttons[1]->click();
+        QCOMPARE(int(f.p().run.current_record), 9);
+        q->cmd_buttons[0]->click();
+        QCOMPARE(int(f.p().run.current_record), 8);
+        QVERIFY(!QFile::exists(out));
+        // The program writes again, but it was not started for this showing.
+        RunFixture::writeFile(out, "[Answer]\r\nresult=Success\r\n");
+        q->cmd_buttons[0]->click();
+        QCOMPARE(f.p().questions[8].status, qint16(2));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    void taskPrograms_launchClearsAnOlderResult_data() { taskPrograms_onlyAResultOfThisRunCounts_data(); }
+    void taskPrograms_launchClearsAnOlderResult()
+    {
+        QFETCH(QString, marker);
+        QFETCH(QString, file);
+        QFETCH(int, launchButton);
+        RunFixture f;
+        quest *q = f.start({8, 9}, [&](Program &p) { p.questions[8].diagrams[1] = marker; });
+        QDir().mkpath(f.p().program_folder + QStringLiteral("Sims"));
+        const QString out = f.p().program_folder + file;
+        RunFixture::writeFile(out, "[Answer]\r\nresult=Success\r\n");
+        q->cmd_buttons[launchButton]->click();
+        QVERIFY(!QFile::exists(out));
+        q->cmd_buttons[0]->click();
+        QCOMPARE(f.p().questions[8].status, qint16(2));
     }
 
     void windowedSimulator_withoutCorrectFlagIsJudgedFromOutIni()
