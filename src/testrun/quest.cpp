@@ -55,6 +55,21 @@ QString quizLetter(int option)
 }
 }  // namespace
 
+class quest::StepScope {
+public:
+    explicit StepScope(quest &q) : m_q(q) { ++m_q.m_stepDepth; }
+    ~StepScope()
+    {
+        if (--m_q.m_stepDepth == 0 && m_q.m_resultsPending)
+            m_q.showResultsAfterExpiry();
+    }
+    StepScope(const StepScope &) = delete;
+    StepScope &operator=(const StepScope &) = delete;
+
+private:
+    quest &m_q;
+};
+
 quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
     : QMainWindow(parent), m_program(program), m_windows(windows)
 {
@@ -493,6 +508,7 @@ void quest::set_wow_question_html(const QString &page)
 
 void quest::show_quest()
 {
+    StepScope step(*this);
     Program &p = m_program;
     RunState &run = p.run;
     TestPlan &plan = p.plan;
@@ -745,16 +761,26 @@ void quest::storeAnswer(bool forBack)
 
 void quest::next_click()
 {
+    if (m_ended || m_resultsPending)
+        return;
+    StepScope step(*this);
     m_program.run.next_pressed = -1;
     WebBrowser1->setFocus();
     storeAnswer(false);
     whatdoin->setText(statusLine(false));
     check_answer();
+    // The time may have run out while the answer was on screen: the verdict is
+    // counted, and the results follow instead of the next question.
+    if (m_resultsPending)
+        return;
     show_quest();
 }
 
 void quest::back_click()
 {
+    if (m_ended || m_resultsPending)
+        return;
+    StepScope step(*this);
     RunState &run = m_program.run;
     WebBrowser1->setFocus();
     storeAnswer(true);
@@ -873,9 +899,11 @@ void quest::timer1_timer()
     const double left = p.options.time_limit - double(qint64(elapsed * 10 / 60)) / 10.0;
     if (qint64(p.options.time_limit) * 60 - elapsed < 0) {
         p.options.timed_test = 99;
-        p.seams.dialogs->messageBox(this, QStringLiteral("Time has expired"));
-        m_windows.unload(QStringLiteral("finalscore"));
-        m_windows.show(QStringLiteral("finalscore"));
+        m_resultsPending = true;
+        {
+            StepScope step(*this);  // the box's own loop must not end the test under us
+            p.seams.dialogs->messageBox(this, QStringLiteral("Time has expired"));
+        }
         return;
     }
     setWindowTitle(QStringLiteral("Practice Test for ") + p.header.test_name + QStringLiteral(" - Question ") + vbStr(qint64(p.run.position))
@@ -883,9 +911,22 @@ void quest::timer1_timer()
     lbltime->setText(vbStr(left) + QStringLiteral(" min."));
 }
 
+void quest::showResultsAfterExpiry()
+{
+    m_resultsPending = false;
+    if (m_ended)
+        return;
+    m_ended = true;
+    Timer1->stop();
+    m_windows.unload(QStringLiteral("finalscore"));
+    m_windows.show(QStringLiteral("finalscore"));
+}
+
 void quest::end_the_test()
 {
     Program &p = m_program;
+    m_ended = true;
+    m_resultsPending = false;
     Timer1->stop();
     // 1. One more completed test.
     const SettingKey counter = keys::num_times(p.header.product_number);
@@ -923,6 +964,7 @@ void quest::setFont(int sizeIndex, const QString &name)
 
 void quest::show_answer()
 {
+    StepScope step(*this);
     Program &p = m_program;
     RunState &run = p.run;
     const int r = run.current_record;

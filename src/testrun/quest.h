@@ -78,6 +78,15 @@ private:
     void webmailClick();
     void changeEmailClick();
 
+    // A step (Next, Back, a page write, the modal answer window) runs its own
+    // event loops; the clock may expire inside one. The results window, which
+    // unloads this window, then opens only once the outermost step has ended.
+    class StepScope;
+    void showResultsAfterExpiry();
+    int m_stepDepth = 0;
+    bool m_resultsPending = false;
+    bool m_ended = false;
+
     Program &m_program;
     WindowRegistry &m_windows;
     int m_browserHeightDiff = 0;

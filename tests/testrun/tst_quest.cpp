@@ -1118,6 +1118,47 @@ private slots:
         QVERIFY(f.t.app->ends.isEmpty());
     }
 
+    // The time runs out while the answer window is open: the results wait until
+    // it closes, the verdict given counts in every figure, and nothing runs on
+    // the unloaded test window.
+    void clockExpiresWhileTheAnswerShows()
+    {
+        RunFixture f;
+        quest *q = f.start({1, 2, 9}, [](Program &p) {
+            p.options.timed_test = 1;
+            p.options.time_limit = 1;
+            p.options.show_when_wrong = 1;
+        });
+        QPointer<quest> alive(q);
+        bool resultsWhileOpen = true;
+        int runs = 0;
+        f.whenAnswerShows(
+            [&](theanswer *) {
+                f.t.clock->advanceSeconds(61);
+                alive->timer1_timer();
+                resultsWhileOpen = f.windows.isLoaded(QStringLiteral("finalscore"));
+            },
+            &runs);
+        q->cmd_buttons[0]->click();  // nothing chosen: wrong, the answer window opens
+        QCOMPARE(runs, 1);
+        QVERIFY(!resultsWhileOpen);
+        QCOMPARE(f.t.dialogs->asked.size(), 1);
+        QCOMPARE(f.t.dialogs->asked[0].text, QStringLiteral("Time has expired"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
+        finalscore *r = f.results();
+        QVERIFY(r && r->isVisible());
+        QCOMPARE(f.p().questions[1].status, qint16(2));
+        QCOMPARE(r->rig->text(), QStringLiteral(" 0"));
+        QCOMPARE(r->tot->text(), QStringLiteral(" 3"));
+        const int c = f.p().questions[1].category;
+        const int asked = 1 + (f.p().questions[2].category == c) + (f.p().questions[9].category == c);
+        QCOMPARE(f.p().cats.cat_asked[c], qint16(asked));
+        const auto lines = r->list_cat->findItems(QStringLiteral(" ") + f.p().cats.cat_names[c], Qt::MatchEndsWith);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0]->text().contains(QStringLiteral("(0/%1)").arg(asked)), qPrintable(lines[0]->text()));
+    }
+
     void endAndGrade_afterThreeOfFive()
     {
         RunFixture f;
