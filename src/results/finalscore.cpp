@@ -212,7 +212,7 @@ void finalscore::calc_list()
             continue;
         const QuestionRecord &rec = p.questions[r];
         if (filter == 0 || filter == rec.status)
-            List1->addItem(vbStr(qint64(i)) + QStringLiteral(".) [") + QString::number(rec.qid) + QStringLiteral("]  ") + rec.question);
+            List1->addItem(vbStr(qint64(i)) + QStringLiteral(".) [") + QString::number(rec.qid) + QStringLiteral("]  ") + markupToLine(rec.question));
         if (rec.status == 2)
             ++m_missed;
     }
@@ -229,8 +229,16 @@ void finalscore::save_history()
     r.when = p.seams.clock->now();
     r.scoreTexts = scoreTexts;
     r.categoryNames = categoryNames;
-    appendHistory(historyFileName(p.header.product_number, p.plan.student_name), QStringLiteral("temp.hist"),
-                  historyHeader(p.plan.student_name, p.header.test_name), historyRecordLine(r));
+    const QString file = historyFileName(p.header.product_number, p.plan.student_name);
+    QString failure;
+    if (appendHistory(file, QStringLiteral("temp.hist"), historyHeader(p.plan.student_name, p.header.test_name),
+                      historyRecordLine(r), &failure))
+        return;
+    // The earlier scores are worth more than this one: the file stays as it was.
+    logFailure(failure.contains(QLatin1String("read")) ? errPermissionDenied : errDiskFull);
+    p.seams.dialogs->messageBox(this, QStringLiteral("Your score history \"") + file + QStringLiteral("\" ") + failure
+                                          + QStringLiteral(", so this score was not added to it. The file was left as it was."),
+                                Dialogs::Exclamation);
 }
 
 void finalscore::questionDetail()

@@ -4,6 +4,7 @@
 #include "shell/wholefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace kz {
 
@@ -36,16 +37,28 @@ QString historyRecordLine(const HistoryRecord &r)
     return line;
 }
 
-bool appendHistory(const QString &file, const QString &scratch, const QString &header, const QString &recordLine)
+bool appendHistory(const QString &file, const QString &scratch, const QString &header, const QString &recordLine,
+                   QString *failure)
 {
     // 2. The old history, or a new one holding only the header, goes to the scratch copy.
     QByteArray old;
     {
         QFile f(file);
-        if (f.open(QIODevice::ReadOnly))
+        if (f.open(QIODevice::ReadOnly)) {
             old = f.readAll();
-        else
+            if (f.error() != QFileDevice::NoError) {
+                if (failure)
+                    *failure = QStringLiteral("could not be read");
+                return false;
+            }
+        } else if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
+            // Starting afresh would replace every earlier score with this one.
+            if (failure)
+                *failure = QStringLiteral("could not be read");
+            return false;
+        } else {
             old = header.toLatin1() + "\r\n";
+        }
     }
     replaceWhole(scratch, old);
     // 3. to 7. Header, the new record, then every older line; the file is replaced whole.
@@ -54,7 +67,11 @@ bool appendHistory(const QString &file, const QString &scratch, const QString &h
     QByteArray rest = firstEnd < 0 ? QByteArray() : old.mid(firstEnd + 1);
     if (first.endsWith('\r'))
         first.chop(1);
-    return replaceWhole(file, first + "\r\n" + recordLine.toLatin1() + "\r\n" + rest) == WriteFault::None;
+    if (replaceWhole(file, first + "\r\n" + recordLine.toLatin1() + "\r\n" + rest) == WriteFault::None)
+        return true;
+    if (failure)
+        *failure = QStringLiteral("could not be written");
+    return false;
 }
 
 }  // namespace kz

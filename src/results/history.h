@@ -25,6 +25,9 @@ QString historyRecordLine(const HistoryRecord &r);
 // Adds the record directly under the header of `file`, creating the file
 // with its header when missing. The old file is first copied to `scratch`
 // ("temp.hist"), which stays; the new file replaces the old one whole.
-bool appendHistory(const QString &file, const QString &scratch, const QString &header, const QString &recordLine);
+// A history that exists but cannot be read is left untouched: false, with
+// the reason in `failure`. False too when the new file could not be written.
+bool appendHistory(const QString &file, const QString &scratch, const QString &header, const QString &recordLine,
+                   QString *failure = nullptr);
 
 }  // namespace kz

@@ -12,6 +12,7 @@
 #include "shell/program.h"
 #include "shell/settingsstore.h"
 #include "ui/artwork.h"
+#include "ui/defaultbutton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QMenuBar>
 #include <QNetworkAccessManager>
@@ -172,6 +174,10 @@ void pick_a_quiz::buildGeneralTab(QWidget *page)
         frmCCNASelect->raise();
     });
     frmCCNASelect->hide();
+    // While the exam-option frame shows, its "&Next" is the default button.
+    new DefaultButtonKeys(this, [this]() -> QAbstractButton * {
+        return frmCCNASelect->isVisible() ? cmdNextButton : Command1;
+    });
 
     auto *student = place(new QGroupBox(page), "student_group", 16, 160, 217, 169);
     Label7 = label(student, "Label7", QStringLiteral("Enter Your Name:"), {48, 32, 150, 20}, 12);
@@ -389,10 +395,12 @@ void pick_a_quiz::loadStep()
     // 2. Logo picture of the installation.
     {
         QPixmap pm;
-        if (pm.load(p.program_folder + QStringLiteral("oemsplash.gif")))
+        if (pm.load(p.program_folder + QStringLiteral("oemsplash.gif"))) {
             Kavex_P_A_Q->setPixmap(pm);
-        else
+        } else {
+            logFailure(QFileInfo::exists(p.program_folder + QStringLiteral("oemsplash.gif")) ? errInvalidPicture : errFileNotFound);
             Kavex_P_A_Q->setPixmap(artwork::aboutPicture(devicePixelRatioF()));
+        }
     }
     // 3. and 4. Exam-option frame, refill of the start bank, bank size; 6. per-test reset.
     const bool examFrame = reloadBankForTest(p);
@@ -471,6 +479,9 @@ void pick_a_quiz::loadStep()
         Kavex_P_A_Q->hide();
         SSTab1->setTabText(3, QStringLiteral("PlumWerks Study Saver"));
     }
+    // The window opens centred whoever shows it (the welcome window, the last
+    // flash card, the results window).
+    centreWindow(this);
 }
 
 void pick_a_quiz::unloadStep()
@@ -617,8 +628,9 @@ void pick_a_quiz::saveSettings()
     writeSetting(s, keys::showAnswers, box(showhowmanyanswers));
     writeSetting(s, keys::radio, box(chkRadio));
     writeSetting(s, keys::EmbedWM, chkEmbed->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    qint16 fontSize = 12;
-    rewriteSavedFont(s, fontSize);
+    // The size read back is the test window's current one, which a stored
+    // size that does not convert leaves as it is.
+    rewriteSavedFont(s, m_program.run.font_size);
     m_program.seams.dialogs->messageBox(this, QStringLiteral("User Settings have been saved."));
 }
 

@@ -12,6 +12,7 @@
 #include "testrun/pages.h"
 #include "testrun/theanswer.h"
 #include "ui/artwork.h"
+#include "ui/defaultbutton.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -109,9 +110,11 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
     red.setColor(QPalette::Window, Qt::red);
     the_gauge->setPalette(red);
     the_gauge->hide();
-    Percent_Right = sideLabel(Frame1, "Percent_Right", QStringLiteral("0%"), {8, 216, 41, 17}, small);
-    Label2 = sideLabel(Frame1, "Label2", QStringLiteral("SCORE:"), {8, 240, 41, 17}, small);
-    score = sideLabel(Frame1, "score", QStringLiteral("0/0"), {8, 256, 41, 17}, small);
+    // The score lines start a little left of the panel's other labels, so that
+    // "SCORE:" and a score such as "228/228" fit the 49-pixel panel whole.
+    Percent_Right = sideLabel(Frame1, "Percent_Right", QStringLiteral("0%"), {3, 216, 46, 17}, small);
+    Label2 = sideLabel(Frame1, "Label2", QStringLiteral("SCORE:"), {3, 240, 46, 17}, small);
+    score = sideLabel(Frame1, "score", QStringLiteral("0/0"), {3, 256, 46, 17}, small);
     Label4 = sideLabel(Frame1, "Label4", QStringLiteral("QID:"), {8, 272, 33, 17}, small);
     qid = sideLabel(Frame1, "qid", QString(), {8, 288, 33, 17}, small);
     lbltimeleft = sideLabel(Frame1, "lbltimeleft", QStringLiteral("TIME LEFT:"), {8, 312, 33, 25}, small);
@@ -197,6 +200,7 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
     // The given minimum of 636 x 464 counts the window frame (8 x 27 pixels).
     setMinimumSize(636 - 8, 464 - 27);
     qApp->installEventFilter(this);
+    new DefaultButtonKeys(this, [this] { return cmd_buttons[0]; });
 }
 
 void quest::buildMenus()

@@ -123,6 +123,14 @@ private slots:
             // Every CCNA bank keeps the INTRO product number: one history per candidate.
             QCOMPARE(s.t->header.product_number, QStringLiteral("50011"));
         }
+        // Enter presses the frame's default "&Next", wherever the focus is in the window.
+        setup->activateWindow();
+        QTRY_VERIFY(setup->isActiveWindow());
+        auto *radio = setup->findChild<QRadioButton *>(QStringLiteral("CCNA_Select_2"));
+        radio->setFocus();
+        QTest::keyClick(radio, Qt::Key_Return);
+        QVERIFY(!frame->isVisible());
+        QVERIFY(!s.windows.isLoaded(QStringLiteral("quest")));
     }
 
     void fillInRouterTaskAndDragAndDrop_judgedRight()

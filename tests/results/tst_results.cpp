@@ -1,6 +1,8 @@
 // The results window, "testing.log" and the score history, in real windows.
 
 #include "runfixture.h"
+
+#include <unistd.h>
 #include "results/history.h"
 #include "results/studentfiles.h"
 #include "shell/conversions.h"
@@ -153,6 +155,18 @@ private slots:
         QCOMPARE(history.size(), 2);
         QVERIFY(history[1].endsWith(QStringLiteral("<hr align=left width=50% size=15 NOSHADE COLOR=NAVY>")));
         QVERIFY(!history[1].contains(QStringLiteral("Module Results:")));
+    }
+
+    // The list is plain text: the inline markup of our banks reads as words.
+    void questionList_showsMarkupAsText()
+    {
+        RunFixture f;
+        finishedTest(f, 2, {1}, {2});
+        f.p().questions[1].question = QStringLiteral("What does <code>show ospf neighbor</code> list?<br>Pick one.");
+        f.p().questions[2].question = QStringLiteral("Is 10 &lt; 20 &amp;&amp; 30 &gt; 20 in <b>bold</b>?");
+        finalscore *s = showResults(f);
+        QCOMPARE(lines(s->List1), (QStringList{QStringLiteral(" 1.) [1]  What does show ospf neighbor list? Pick one."),
+                                               QStringLiteral(" 2.) [2]  Is 10 < 20 && 30 > 20 in bold?")}));
     }
 
     void questionFilters()
@@ -357,6 +371,45 @@ private slots:
         QCOMPARE(fileLines(file), (QStringList{header, second, first}));
         // The scratch copy holds the history as it was before the append.
         QCOMPARE(fileLines(QDir(f.cwd).filePath(QStringLiteral("temp.hist"))), (QStringList{header, first}));
+    }
+
+    // A history that exists but cannot be read is never replaced by a new one
+    // holding only this test: it stays as it was, the candidate is told, the
+    // failure is logged.
+    void saveHistory_unreadableHistoryIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("folder");  // a folder in the file's place, else a file without read permission
+        QTest::newRow("no read permission") << false;
+        QTest::newRow("a folder in its place") << true;
+    }
+    void saveHistory_unreadableHistoryIsLeftAlone()
+    {
+        QFETCH(bool, folder);
+        if (!folder && geteuid() == 0)
+            QSKIP("the superuser reads every file; the folder row covers this run");
+        RunFixture f;
+        finishedTest(f, 4, {1, 2}, {3, 4});
+        const QString file = QDir(f.cwd).filePath(QStringLiteral("history.90002.JOHN.htm"));
+        const QByteArray earlier = "<html>JOHN</html>\r\n<p>earlier score</p>\r\n";
+        if (folder) {
+            QVERIFY(QDir().mkpath(file));
+        } else {
+            RunFixture::writeFile(file, earlier);
+            QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+        }
+        finalscore *s = showResults(f);
+        s->save_history();
+        QCOMPARE(f.t.dialogs->asked.size(), 1);
+        QVERIFY2(f.t.dialogs->asked[0].text.contains(QStringLiteral("history.90002.JOHN.htm")), qPrintable(f.t.dialogs->asked[0].text));
+        QVERIFY(f.t.dialogs->asked[0].text.contains(QStringLiteral("could not be read")));
+        if (folder) {
+            QVERIFY(QFileInfo(file).isDir());
+        } else {
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QCOMPARE(RunFixture::readFile(file), earlier);
+        }
+        const QByteArray log = RunFixture::readFile(QDir(f.cwd).filePath(QStringLiteral("error.log")));
+        QVERIFY2(log.contains("finalscore"), log.constData());
     }
 
     void historyHeading_data()

@@ -403,7 +403,10 @@ private slots:
         QCOMPARE(f.t.dialogs->asked[0].buttons, int(Dialogs::OkOnly));
         QVERIFY(!f.windows.isLoaded(QStringLiteral("Security")));
         QVERIFY(f.windows.isLoaded(QStringLiteral("pick_a_quiz")));
-        QVERIFY(f.windows.window(QStringLiteral("pick_a_quiz"))->isVisible());
+        QWidget *setup = f.windows.window(QStringLiteral("pick_a_quiz"));
+        QVERIFY(setup->isVisible());
+        const QRect screen = setup->screen()->geometry();
+        QCOMPARE(setup->pos(), QPoint(screen.x() + (screen.width() - setup->width()) / 2, screen.y() + (screen.height() - setup->height()) / 2));
     }
 
     void flashCardsButtonOfTheSetupWindowOpensTheCards()

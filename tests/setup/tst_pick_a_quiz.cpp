@@ -40,6 +40,8 @@ struct Setup {
         QDir().mkpath(t.dir.filePath(QStringLiteral("program")));
         QDir::setCurrent(cwd);
         t->executable_folder = t.dir.filePath(QStringLiteral("program"));
+        // The logo picture of an installation that has one.
+        QFile::copy(QStringLiteral(KZ_SOURCE_DIR "/data/install/juniper/Question.gif"), t.dir.filePath(QStringLiteral("program/oemsplash.gif")));
         registerWindows(*t, windows);
         if (prepare)
             prepare(*this);
@@ -564,6 +566,42 @@ private slots:
         QCOMPARE(s.dialogs().asked[0].text, QStringLiteral("User Settings have been saved."));
         QCOMPARE(s.dialogs().asked[0].title, QString());
         QCOMPARE(s.dialogs().asked[0].buttons, int(Dialogs::OkOnly));
+    }
+
+    // A stored size that does not convert leaves the current question text
+    // size, which is written back (not a fixed 12).
+    void saveSettings_savedFontKeepsTheCurrentSize_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("stored size wins") << "14" << 18 << "14";
+        QTest::newRow("not a number: the current size") << "big" << 18 << "18";
+        QTest::newRow("not a number, nothing above 0: 12") << "big" << 0 << "12";
+    }
+    void saveSettings_savedFontKeepsTheCurrentSize()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, current);
+        QFETCH(QString, written);
+        Setup s;
+        pick_a_quiz *w = s.open();
+        writeSetting(s.settings(), keys::savedfont, stored);
+        s.t->run.font_size = qint16(current);
+        w->saveSettings();
+        QCOMPARE(s.setting(keys::savedfont), written);
+    }
+
+    // An installation without its logo picture: the built-in one shows and the
+    // missing file is logged.
+    void load_missingLogoPictureIsLogged()
+    {
+        Setup s([](Setup &st) { QFile::remove(st.t.dir.filePath(QStringLiteral("program/oemsplash.gif"))); });
+        pick_a_quiz *w = s.open();
+        QVERIFY(!w->Kavex_P_A_Q->pixmap().isNull());
+        const QStringList log = s.setupLogLines().filter(QStringLiteral("File not found"));
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log[0].contains(QStringLiteral(" - pick_a_quiz form load() - pick_a_quiz")), qPrintable(log[0]));
     }
 
     void saveSettings_roundTrip()

@@ -622,6 +622,69 @@ private slots:
         QCOMPARE(p.run.working.question, r.question);  // the working copy itself is unchanged
     }
 
+    // Enter presses Next from inside the page (typed text kept and judged) and
+    // from the window; a focused button takes Enter itself.
+    void enter_pressesNext_data()
+    {
+        QTest::addColumn<QString>("focus");  // "page", "window" or "back"
+        QTest::addColumn<int>("position");    // after the key
+        QTest::newRow("fill-in box of the page") << "page" << 2;
+        QTest::newRow("the window") << "window" << 2;
+        QTest::newRow("keypad Enter") << "keypad" << 2;
+        QTest::newRow("a focused Back button") << "back" << 1;
+    }
+    void enter_pressesNext()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, position);
+        RunFixture f;
+        quest *q = f.start({9, 3, 10}, [](Program &p) { p.options.back_button = 1; });
+        q->activateWindow();
+        QTRY_VERIFY(q->isActiveWindow());
+        chooseRadio(q, 1);
+        q->cmd_buttons[0]->click();
+        QCOMPARE(int(f.p().run.position), 2);
+        QCOMPARE(f.p().run.input_kind, kinds::fill);
+        typeAnswer(q, QStringLiteral("ospf"));
+        QWidget *target = q;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        if (focus == QLatin1String("page")) {
+            q->WebBrowser1->setFocus();
+            js(q, QStringLiteral("document.forms['frm'].elements['txt_fill'].focus()"));
+            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == q);
+            target = QApplication::focusWidget();
+        } else if (focus == QLatin1String("back")) {
+            q->cmd_buttons[1]->setFocus();
+            target = q->cmd_buttons[1];
+        } else {
+            q->Frame1->setFocus();
+            target = q->Frame1;
+            if (focus == QLatin1String("keypad"))
+                modifiers = Qt::KeypadModifier;
+        }
+        QTest::keyClick(target, focus == QLatin1String("keypad") ? Qt::Key_Enter : Qt::Key_Return, modifiers);
+        if (position == 1) {
+            QCOMPARE(int(f.p().run.position), 1);
+            return;
+        }
+        QCOMPARE(int(f.p().run.position), 3);
+        QCOMPARE(f.p().questions[3].status, qint16(1));
+        QCOMPARE(f.p().questions[3].typed_answer, QStringLiteral("ospf"));
+    }
+
+    // The side panel's score lines are shown whole.
+    void sidePanel_scoreLinesFit()
+    {
+        RunFixture f;
+        quest *q = f.start({1, 9});
+        q->score->setText(QStringLiteral("228/228"));
+        q->Percent_Right->setText(QStringLiteral(" 100%"));
+        for (QLabel *l : {q->Label2, q->score, q->Percent_Right}) {
+            QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(), qPrintable(l->objectName()));
+            QVERIFY2(l->geometry().right() < q->Frame1->width(), qPrintable(l->objectName()));
+        }
+    }
+
     void lastWebLink_data()
     {
         QTest::addColumn<QString>("text");
