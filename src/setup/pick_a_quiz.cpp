@@ -442,7 +442,7 @@ void pick_a_quiz::loadStep()
     // 11.
     if (p.plan.N == 0 && p.plan.quiz_size > 0)
         p.plan.N = p.plan.quiz_size;
-    howmanyq->setText(QString::number(p.plan.N));
+    howmanyq->setText(QString::number(shownCount(selectedQuiz())));
     howmany->setText(QString::number(p.plan.bank_size));
     if (examFrame)
         lblHowMany->setText(QString::number(p.plan.bank_size));
@@ -531,11 +531,21 @@ void pick_a_quiz::which_quiz_Click(int k)
 {
     if (k <= 4) {
         Command1->setText(QStringLiteral("Start Quiz -%1-").arg(QChar(u'A' + (k - 1))));
-        howmanyq->setText(QString::number(m_program.plan.N));
+        howmanyq->setText(QString::number(shownCount(k)));
     } else {
         Command1->setText(QStringLiteral("Final Exam"));
         howmanyq->setText(howmany->text());
     }
+}
+
+int pick_a_quiz::shownCount(int k) const
+{
+    // A count carried over from a whole-bank test or a larger bank is more
+    // than a quiz holds; the box shows what the start will actually ask.
+    const TestPlan &plan = m_program.plan;
+    if (k >= 1 && k <= 4)
+        return qMax(0, qMin<int>(plan.N, plan.bank_size / 4));
+    return plan.N;
 }
 
 void pick_a_quiz::VScroll2_Change(int value)

@@ -169,6 +169,22 @@ private slots:
                                                QStringLiteral(" 2.) [2]  Is 10 < 20 && 30 > 20 in bold?")}));
     }
 
+    // Esc is not a way out of the results: the window and the program stay.
+    void escape_doesNothing()
+    {
+        RunFixture f;
+        finishedTest(f, 2, {1}, {2});
+        finalscore *s = showResults(f);
+        s->activateWindow();
+        QTRY_VERIFY(s->isActiveWindow());
+        QTest::keyClick(s, Qt::Key_Escape);
+        QTest::keyClick(s->List1, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(f.windows.isLoaded(QStringLiteral("finalscore")));
+        QVERIFY(s->isVisible());
+        QVERIFY(f.t.app->ends.isEmpty());
+    }
+
     void questionFilters()
     {
         RunFixture f;

@@ -312,6 +312,19 @@ private slots:
         QCOMPARE(asked, (QSet<int>{int(kCategories.indexOf(QStringLiteral("VPNs"))) + 1, int(kCategories.indexOf(QStringLiteral("IPv6"))) + 1}));
     }
 
+    // A count carried over from a whole-bank test shows as what a quiz can ask.
+    void countBox_showsTheBoundedCount()
+    {
+        Setup s([](Setup &st) { st.t->plan.N = 228; });
+        pick_a_quiz *w = s.open();
+        QVERIFY(w->which_quiz[1]->isChecked());
+        QCOMPARE(w->howmanyq->text(), QStringLiteral("57"));
+        w->which_quiz[5]->click();
+        QCOMPARE(w->howmanyq->text(), QStringLiteral("228"));
+        w->which_quiz[3]->click();
+        QCOMPARE(w->howmanyq->text(), QStringLiteral("57"));
+    }
+
     void quizButtons_data()
     {
         QTest::addColumn<int>("k");
@@ -1083,10 +1096,11 @@ private slots:
         QCOMPARE(int(s.t->plan.N), 228);
         QCOMPARE(s.recordsAsked().last(), 228);
 
-        // The next setup window: N of the last test, and Quiz A started with it.
+        // The next setup window: N of the last test, shown as what Quiz A can ask.
         w = s.reopen();
         QVERIFY(w->which_quiz[1]->isChecked());
-        QCOMPARE(w->howmanyq->text(), QStringLiteral("228"));
+        QCOMPARE(int(s.t->plan.N), 228);
+        QCOMPARE(w->howmanyq->text(), QStringLiteral("57"));
         upArrow(w->VScroll2);
         QCOMPARE(w->howmanyq->text(), QStringLiteral("57"));  // the spinner stops at the quiz
         w->which_quiz[4]->click();
