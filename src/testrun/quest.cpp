@@ -504,10 +504,15 @@ void quest::set_wow_question_html(const QString &page)
         WebBrowser1->navigate(QStringLiteral("FILE://") + m_program.resource_folder + QStringLiteral("blank.htm"));
         waitForPageLoaded();
     }
-    WebBrowser1->writeDocument(run.page_prefix + page + QStringLiteral("</body></html>"));
-    WebBrowser1->applyPageFont(run.font_size < 1 ? 12 : run.font_size, run.font_name);
-    WebBrowser1->focusFirstFormControl();
-    WebBrowser1->hookExhibitLinks(this, QStringLiteral("HTML_Click"));
+    // Font, focus and exhibit hooks go in with the write: the candidate sees
+    // the finished page at once, never the page re-flowing step by step.
+    WebBrowser::PageExtras extras;
+    extras.fontPoints = run.font_size < 1 ? 12 : run.font_size;
+    extras.fontFamily = run.font_name;
+    extras.focusFirstControl = true;
+    extras.hookTarget = this;
+    extras.hookMethod = QStringLiteral("HTML_Click");
+    WebBrowser1->writePage(run.page_prefix + page + QStringLiteral("</body></html>"), extras);
 }
 
 void quest::show_quest()
@@ -750,16 +755,21 @@ void quest::storeAnswer(bool forBack)
         return;
     QuestionRecord &record = p.questions[r];
     const QString &kind = run.input_kind;
-    if (kind == kinds::radio || (!forBack && kind == kinds::winSim)) {
+    const bool radio = kind == kinds::radio || (!forBack && kind == kinds::winSim);
+    if (!radio && kind != kinds::check && kind != kinds::fill)
+        return;
+    // One read of the whole form: each field read apart would cost a round trip.
+    const WebBrowser::AnswerForm form = WebBrowser1->readAnswerForm();
+    if (radio) {
         for (int k = 1; k <= run.answer_count && k <= kAnswerPositions; ++k)
-            record.chosen[k] = WebBrowser1->radioChecked(k - 1) ? 1 : 0;
+            record.chosen[k] = form.radio[k] ? 1 : 0;
     } else if (kind == kinds::check) {
         for (int k = 1; k <= kAnswerPositions; ++k)
             record.chosen[k] = 0;
         for (int k = 1; k <= run.answer_count && k <= kAnswerPositions; ++k)
-            record.chosen[k] = WebBrowser1->checkBoxChecked(QStringLiteral("ans%1").arg(k)) ? 1 : 0;
-    } else if (kind == kinds::fill) {
-        record.typed_answer = WebBrowser1->textValue(QStringLiteral("txt_fill"));
+            record.chosen[k] = form.checkBox[k] ? 1 : 0;
+    } else {
+        record.typed_answer = form.text;
     }
 }
 

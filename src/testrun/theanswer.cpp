@@ -251,9 +251,12 @@ void theanswer::set_wow_explanation_html(const QString &composed)
     run.page_loaded = false;
     text1->navigate(QStringLiteral("FILE://") + p.resource_folder + QStringLiteral("blank.htm"));
     waitForFlag(run.page_loaded);
-    text1->writeDocument(run.page_prefix + text + QStringLiteral("</body></html>"));
-    text1->applyPageFont(size, run.font_name);
-    text1->hookExhibitLinks(this, QStringLiteral("HTML_Click1"));
+    WebBrowser::PageExtras extras;
+    extras.fontPoints = size;
+    extras.fontFamily = run.font_name;
+    extras.hookTarget = this;
+    extras.hookMethod = QStringLiteral("HTML_Click1");
+    text1->writePage(run.page_prefix + text + QStringLiteral("</body></html>"), extras);
 }
 
 void theanswer::HTML_Click1(const QString &whichClicked)

@@ -30,6 +30,37 @@ QString jsString(const QString &s)
     return QString::fromUtf8(j.mid(1, j.size() - 2));
 }
 
+// The adapter's additions to a page, each an expression our world evaluates.
+// The page's style block writes the size as "12 pt", which this engine
+// ignores; the same rule with a valid unit gives the intended look. Wide
+// diagrams are fitted to the page's width instead of scrolling sideways.
+QString fontScript(int points, const QString &family)
+{
+    return QStringLiteral("(function(){ var s = document.getElementById('kz-font') || document.createElement('style');"
+                          " s.id = 'kz-font'; s.textContent = 'body, table { font-size: %1pt; } body { font-family: ' + %2 + '; }"
+                          " img { max-width: 100%; }';"
+                          " (document.head || document.documentElement).appendChild(s); return true; })()")
+        .arg(points)
+        .arg(jsString(family));
+}
+
+QString focusScript()
+{
+    return QStringLiteral("(function(){ var f = document.forms['frm']; if (!f || !f.elements.length) return false;"
+                          " var e = f.elements[0]; if (e.type == 'button' && f.elements['NEXT']) f.elements['NEXT'].focus();"
+                          " else e.focus(); return true; })()");
+}
+
+// Gives the list of the slots hooked.
+QString hookScript()
+{
+    return QStringLiteral("(function(){ var found = [];"
+                          " for (var n = 1; n <= 3; n++) { var el = document.getElementById('Exhibit' + n); if (!el) continue;"
+                          "  el.addEventListener('click', (function(k){ return function(){ if (window.kzBridge) window.kzBridge.click(k); }; })(n));"
+                          "  found.push(n); }"
+                          " return found; })()");
+}
+
 QUrl fileAddress(const QString &address)
 {
     QString path = address;
@@ -148,6 +179,7 @@ QVariant WebBrowser::waitFor(const std::function<void(std::function<void(const Q
     auto result = std::make_shared<QVariant>();
     QPointer<QObject> guardPtr(guard);
     ++m_pendingScripts;
+    ++m_roundTrips;
     QPointer<WebBrowser> self(this);
     start([done, result, guardPtr, self](const QVariant &v) {
         *done = true;
@@ -185,47 +217,61 @@ QVariant WebBrowser::evaluate(const QString &script, int timeoutMs)
     return ok ? v : QVariant();
 }
 
+bool WebBrowser::writePage(const QString &text, const PageExtras &extras, int timeoutMs)
+{
+    // The font rule goes in before the focus call, which lays the page out; the
+    // engine paints only once the script has ended.
+    QString script = QStringLiteral("(function(){ document.open(); document.write(") + jsString(text)
+        + QStringLiteral("); document.close();");
+    if (extras.fontPoints > 0)
+        script += fontScript(extras.fontPoints, extras.fontFamily) + QLatin1Char(';');
+    if (extras.focusFirstControl) {
+        setFocus();
+        script += focusScript() + QLatin1Char(';');
+    }
+    script += QStringLiteral(" return ") + (extras.hookTarget ? hookScript() : QStringLiteral("[]")) + QStringLiteral("; })()");
+    bool ok = false;
+    const QVariant found = waitFor([this, script](auto reply) { m_page->runJavaScript(script, kOurWorld, reply); }, timeoutMs, &ok);
+    if (extras.hookTarget)
+        adoptHooks(ok ? found : QVariant(), extras.hookTarget, extras.hookMethod);
+    return ok;
+}
+
 void WebBrowser::focusFirstFormControl()
 {
     setFocus();
-    evaluate(QStringLiteral("(function(){ var f = document.forms['frm']; if (!f || !f.elements.length) return false;"
-                            " var e = f.elements[0]; if (e.type == 'button' && f.elements['NEXT']) f.elements['NEXT'].focus();"
-                            " else e.focus(); return true; })()"));
+    evaluate(focusScript());
 }
 
 void WebBrowser::applyPageFont(int points, const QString &family)
 {
-    // The page's style block writes the size as "12 pt", which this engine
-    // ignores; the same rule with a valid unit gives the intended look. Wide
-    // diagrams are fitted to the page's width instead of scrolling sideways.
-    evaluate(QStringLiteral("(function(){ var s = document.getElementById('kz-font') || document.createElement('style');"
-                            " s.id = 'kz-font'; s.textContent = 'body, table { font-size: %1pt; } body { font-family: ' + %2 + '; }"
-                            " img { max-width: 100%; }';"
-                            " (document.head || document.documentElement).appendChild(s); return true; })()")
-                 .arg(points)
-                 .arg(jsString(family)));
+    evaluate(fontScript(points, family));
 }
 
 QList<int> WebBrowser::hookExhibitLinks(QObject *target, const QString &method)
 {
     for (auto &s : m_sinks)
         s.reset();
-    const QVariant found = evaluate(QStringLiteral(
-        "(function(){ var found = [];"
-        " for (var n = 1; n <= 3; n++) { var el = document.getElementById('Exhibit' + n); if (!el) continue;"
-        "  el.addEventListener('click', (function(k){ return function(){ if (window.kzBridge) window.kzBridge.click(k); }; })(n));"
-        "  found.push(n); }"
-        " return found; })()"));
+    adoptHooks(evaluate(hookScript()), target, method);
     QList<int> hooked;
+    for (int n = 1; n <= 3; ++n) {
+        if (m_sinks[n])
+            hooked << n;
+    }
+    return hooked;
+}
+
+void WebBrowser::adoptHooks(const QVariant &found, QObject *target, const QString &method)
+{
+    for (auto &s : m_sinks)
+        s.reset();
     for (const QVariant &v : found.toList()) {
         const int n = v.toInt();
-        if (n < 1 || n > 3)
+        if (n < 1 || n > 3 || m_sinks[n])
             continue;
         m_sinks[n] = std::make_unique<clsHTMLEvent>();
         m_sinks[n]->Event_Details(target, method, QString::number(n));
-        hooked << n;
     }
-    return hooked;
 }
 
 void WebBrowser::clickHooked(int slot)
@@ -263,6 +309,27 @@ QString WebBrowser::textValue(const QString &name)
     return evaluate(QStringLiteral("(function(){ var f = document.forms['frm']; var e = f && f.elements[%1]; return e ? String(e.value) : ''; })()")
                         .arg(jsString(name)))
         .toString();
+}
+
+WebBrowser::AnswerForm WebBrowser::readAnswerForm()
+{
+    const QVariantList v = evaluate(QStringLiteral(
+        "(function(){ var f = document.forms['frm']; var r = [], c = [];"
+        " var g = f && f.elements['radio1'];"
+        " for (var k = 1; k <= 6; k++) {"
+        "  var item = !g ? null : (g.length === undefined ? (k == 1 ? g : null) : g[k - 1]);"
+        "  r.push(!!(item && item.checked));"
+        "  var b = f && f.elements['ans' + k]; c.push(!!(b && b.checked)); }"
+        " var t = f && f.elements['txt_fill'];"
+        " return [r, c, t ? String(t.value) : '']; })()")).toList();
+    AnswerForm form;
+    const QVariantList radio = v.value(0).toList(), boxes = v.value(1).toList();
+    for (int k = 1; k <= 6; ++k) {
+        form.radio[k] = radio.value(k - 1).toBool();
+        form.checkBox[k] = boxes.value(k - 1).toBool();
+    }
+    form.text = v.value(2).toString();
+    return form;
 }
 
 bool WebBrowser::printPage()

@@ -34,6 +34,23 @@ public:
 
     // Runs a script of ours in the page and waits for its result (invalid on timeout).
     QVariant evaluate(const QString &script, int timeoutMs = 3000);
+    // Scripts run and waited for so far: what a step costs in round trips.
+    int roundTrips() const { return m_roundTrips; }
+
+    // What the adapter adds to a page it writes: the font rule and picture
+    // fitting of applyPageFont, the focus of focusFirstFormControl, the hooks
+    // of hookExhibitLinks (with a target).
+    struct PageExtras {
+        int fontPoints = 0;  // 0: no font rule
+        QString fontFamily;
+        bool focusFirstControl = false;
+        QObject *hookTarget = nullptr;
+        QString hookMethod;
+    };
+    // Writes the page and adds the extras in the same script, before the engine
+    // lays the page out: the first frame shows the finished page, and the
+    // whole write costs one round trip. False when it did not finish in time.
+    bool writePage(const QString &text, const PageExtras &extras, int timeoutMs = 5000);
 
     // The effect of the page's focus script: the first control of form "frm",
     // or its "NEXT" button when the first control is a button.
@@ -52,6 +69,14 @@ public:
     bool radioChecked(int index);
     bool checkBoxChecked(const QString &name);
     QString textValue(const QString &name);
+    // All of them in one round trip: radio item k - 1 and check box "ansk" for
+    // k = 1..6 (index 0 unused), and the text box "txt_fill".
+    struct AnswerForm {
+        std::array<bool, 7> radio{};
+        std::array<bool, 7> checkBox{};
+        QString text;
+    };
+    AnswerForm readAnswerForm();
 
     // Shows the print dialog and prints the page; false when printing failed or was cancelled.
     bool printPage();
@@ -70,6 +95,7 @@ signals:
 private:
     class Page;
     class Bridge;
+    void adoptHooks(const QVariant &found, QObject *target, const QString &method);
     QVariant waitFor(const std::function<void(std::function<void(const QVariant &)>)> &start, int timeoutMs, bool *ok);
 
     Page *m_page;
@@ -78,6 +104,7 @@ private:
     std::array<std::unique_ptr<clsHTMLEvent>, 4> m_sinks;  // slots 1..3
     bool m_loading = false;
     int m_pendingScripts = 0;
+    int m_roundTrips = 0;
     QPointer<QObject> m_waitGuard;
 };
 

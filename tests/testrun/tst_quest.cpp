@@ -206,6 +206,36 @@ private slots:
         QCOMPARE(p.cats.cat_right[2], qint16(1));
     }
 
+    // Next reads the whole answer form in one round trip and writes the next
+    // page with its font rule, focus and exhibit hooks in one more, so the
+    // page is never laid out or painted half done.
+    void next_oneReadAndOneWrite_data()
+    {
+        QTest::addColumn<int>("skip");  // Nexts before the one counted
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("radio buttons") << 0 << kinds::radio;
+        QTest::newRow("check boxes") << 1 << kinds::check;
+        QTest::newRow("fill-in") << 2 << kinds::fill;
+    }
+    void next_oneReadAndOneWrite()
+    {
+        QFETCH(int, skip);
+        QFETCH(QString, kind);
+        RunFixture f;
+        quest *q = f.start({1, 2, 3, 9});
+        for (int i = 0; i < skip; ++i)
+            q->cmd_buttons[0]->click();
+        QCOMPARE(f.p().run.input_kind, kind);
+        const int before = q->WebBrowser1->roundTrips();
+        q->cmd_buttons[0]->click();
+        QCOMPARE(q->WebBrowser1->roundTrips() - before, 2);
+        QCOMPARE(f.p().run.position, qint16(skip + 2));
+        QVERIFY(js(q, QStringLiteral("!!document.getElementById('kz-font')")).toBool());
+        QCOMPARE(js(q, QStringLiteral("getComputedStyle(document.body).fontSize")).toString(), QStringLiteral("16px"));
+        QVERIFY(!js(q, QStringLiteral("document.activeElement ? document.activeElement.name : ''")).toString().isEmpty());
+        QCOMPARE(q->WebBrowser1->hookedCount(), js(q, QStringLiteral("document.querySelectorAll('[id^=Exhibit]').length")).toInt());
+    }
+
     void percentWithOneDecimal()
     {
         RunFixture f;
