@@ -9,20 +9,10 @@
 //   bench_testrun --memory [--dump-page FILE]         one test only, for bench_all's sampler
 
 #include "benchutil.h"
+#include "testsession.h"
 #include "webprobe.h"
 
-#include "bank/records.h"
-#include "setup/pick_a_quiz.h"
-#include "shell/maker.h"
-#include "shell/program.h"
-#include "shell/settingsstore.h"
-#include "shell/welcome.h"
-#include "testrun/pages.h"
-#include "testrun/quest.h"
 #include "testrun/webbrowser.h"
-#include "ui/realseams.h"
-#include "ui/windowregistry.h"
-#include "ui/windows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -30,136 +20,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QWebEngineView>
-#include <memory>
 #include <unistd.h>
 
+using namespace kzbench;
+
 namespace {
-
-// Answers every box with Ok and counts them: a Quiz A with the answer window
-// off should ask nothing.
-class CountingDialogs final : public kz::Dialogs {
-public:
-    int asked = 0;
-    Answer messageBox(QObject *, const QString &, int, const QString &) override
-    {
-        ++asked;
-        return Ok;
-    }
-    QString inputBox(QObject *, const QString &, const QString &, const QString &) override
-    {
-        ++asked;
-        return {};
-    }
-};
-
-double msSince(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// The page the test window wrote for the question on screen, built from the
-// run state as show_quest builds it.
-QString pageOnScreen(const kz::Program &p)
-{
-    const kz::RunState &run = p.run;
-    kz::QuestionPage page;
-    page.resourceFolder = p.resource_folder;
-    page.position = run.position;
-    page.inputKind = run.input_kind;
-    page.answerCount = run.answer_count;
-    page.correctCount = run.correct_count;
-    page.labels = run.labels;
-    page.fontSize = run.font_size;
-    page.fontName = run.font_name;
-    page.numberHint = p.options.number_hint != 0;
-    page.embed = p.options.embed != 0;
-    page.tutorSite = kz::maker::tutorSite;
-    page.playerDownloadPage = kz::maker::playerDownloadPage();
-    page.testNumber = p.header.test_number;
-    const kz::QuestionRecord &record = p.questions[run.current_record];
-    return run.page_prefix + kz::read_page_opening(p.program_folder) + kz::build_question_html(page, run.working, record)
-        + QStringLiteral("</body></html>");
-}
-
-QString bodyOf(QWebEnginePage *page)
-{
-    return kzbench::runScript(page, QStringLiteral("document.body ? document.body.innerHTML : ''")).toString();
-}
-
-// Records the end of the process instead of ending it, so one run can hold
-// several tests and report how a test ended.
-class RecordingAppControl final : public kz::AppControl {
-public:
-    int ends = 0;
-    void endProcess(int) override { ++ends; }
-};
-
-// A program in its own temporary current directory and settings folder.
-struct Session {
-    QTemporaryDir dir;
-    QString oldDir = QDir::currentPath();
-    kz::Program program;
-    CountingDialogs *dialogs = nullptr;
-    RecordingAppControl *app = nullptr;
-    std::unique_ptr<kz::WindowRegistry> windows;
-
-    explicit Session(const QString &binDir)
-    {
-        QDir::setCurrent(dir.path());
-        program.executable_folder = binDir;
-        auto d = std::make_unique<CountingDialogs>();
-        dialogs = d.get();
-        program.seams.dialogs = std::move(d);
-        auto a = std::make_unique<RecordingAppControl>();
-        app = a.get();
-        program.seams.app = std::move(a);
-        program.seams.shellOpen = std::make_unique<kz::DesktopShellOpen>();
-        program.seams.settings = std::make_unique<kz::QSettingsStore>(dir.filePath(QStringLiteral("settings")));
-    }
-    ~Session()
-    {
-        windows.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QDir::setCurrent(oldDir);
-    }
-
-    // Start-up as Main does it (a fresh registry each time), then START on the
-    // welcome window after `readMs`, while the engine warms as the candidate reads.
-    kz::pick_a_quiz *openSetup(int readMs)
-    {
-        windows.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        windows = std::make_unique<kz::WindowRegistry>(program);
-        kz::registerWindows(program, *windows);
-        windows->load(QStringLiteral("Welcome"));
-        windows->show(QStringLiteral("Welcome"));
-        kzbench::settle(readMs);
-        auto *welcome = qobject_cast<kz::Welcome *>(windows->window(QStringLiteral("Welcome")));
-        if (!welcome)
-            return nullptr;
-        welcome->cmd_start_real->click();
-        return qobject_cast<kz::pick_a_quiz *>(windows->window(QStringLiteral("pick_a_quiz")));
-    }
-    kz::quest *test() const { return qobject_cast<kz::quest *>(windows->window(QStringLiteral("quest"))); }
-};
-
-// Quiz A with the answer windows off, ready to start.
-bool prepareQuizA(kz::pick_a_quiz *w)
-{
-    if (!w)
-        return false;
-    auto *quizA = w->findChild<QRadioButton *>(QStringLiteral("which_quiz_1"));
-    if (quizA && !quizA->isChecked())
-        quizA->click();
-    for (const char *name : {"answer_when_wrong", "answer_when_right"}) {
-        if (auto *box = w->findChild<QCheckBox *>(QString::fromLatin1(name)))
-            box->setChecked(false);
-    }
-    return w->findChild<QPushButton *>(QStringLiteral("Command1")) != nullptr;
-}
 
 struct TestFigures {
     double startClick = 0, startPainted = 0;

@@ -37,7 +37,7 @@ inline void printStats(const char *what, const Stats &s, const char *unit)
 }
 
 // One line of the summary table. `reference` < 0: nothing to compare with;
-// `ratio` < 0: no ratio. `target` is the goal in words, `meets` whether it is met.
+// `ratio` < 0: no ratio. `target` is the goal in words ("-": none), `meets` whether it is met.
 inline void printRow(const QString &what, const QString &unit, double ours, double reference, double ratio,
                      const QString &target, bool meets)
 {
@@ -45,7 +45,7 @@ inline void printRow(const QString &what, const QString &unit, double ours, doub
     out << "@row\t" << what << '\t' << unit << '\t' << QString::number(ours, 'f', 2) << '\t'
         << (reference < 0 ? QStringLiteral("-") : QString::number(reference, 'f', 2)) << '\t'
         << (ratio < 0 ? QStringLiteral("-") : QString::number(ratio, 'f', 2)) << '\t' << target << '\t'
-        << (meets ? "yes" : "NO") << Qt::endl;
+        << (target == QLatin1String("-") ? "-" : meets ? "yes" : "NO") << Qt::endl;
 }
 
 }  // namespace kzbench

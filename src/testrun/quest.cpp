@@ -61,7 +61,14 @@ public:
     explicit StepScope(quest &q) : m_q(q) { ++m_q.m_stepDepth; }
     ~StepScope()
     {
-        if (--m_q.m_stepDepth == 0 && m_q.m_resultsPending)
+        if (--m_q.m_stepDepth > 0)
+            return;
+        m_q.releasePaints();
+        if (QWidget *w = m_q.m_focusAfterStep.data()) {
+            m_q.m_focusAfterStep = nullptr;
+            w->setFocus();
+        }
+        if (m_q.m_resultsPending)
             m_q.showResultsAfterExpiry();
     }
     StepScope(const StepScope &) = delete;
@@ -439,8 +446,21 @@ void quest::closeEvent(QCloseEvent *e)
     m_windows.unload(QStringLiteral("quest"));
 }
 
+void quest::releasePaints()
+{
+    m_holdPaints = false;
+    if (m_heldPaint) {
+        m_heldPaint = false;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+}
+
 bool quest::event(QEvent *e)
 {
+    if (e->type() == QEvent::UpdateRequest && m_holdPaints) {
+        m_heldPaint = true;  // the widgets stay marked for repainting
+        return true;
+    }
     // Activation makes sure the setup window is loaded (it stays hidden).
     if (e->type() == QEvent::WindowActivate && m_windows.activatedFromAnotherWindow(this))
         m_windows.load(QStringLiteral("pick_a_quiz"));
@@ -475,6 +495,14 @@ void quest::resizeEvent(QResizeEvent *e)
     frame2->move((w - frame2->width()) / 2, h - (m_barBottomDistance > 0 ? m_barBottomDistance : 68));
 }
 
+void quest::giveFocus(QWidget *w)
+{
+    if (m_stepDepth > 0)
+        m_focusAfterStep = w;
+    else
+        w->setFocus();
+}
+
 void quest::start_first_question()
 {
     RunState &run = m_program.run;
@@ -488,6 +516,8 @@ void quest::waitForPageLoaded()
 {
     const qint64 start = QDateTime::currentSecsSinceEpoch();
     QEventLoop loop;
+    // The completion ends the wait at once; the short ticks only bound it.
+    connect(WebBrowser1, &WebBrowser::completed, &loop, &QEventLoop::quit);
     while (!m_program.run.page_loaded && QDateTime::currentSecsSinceEpoch() - start < 2) {
         QTimer::singleShot(10, &loop, &QEventLoop::quit);
         loop.exec();
@@ -510,8 +540,11 @@ void quest::set_wow_question_html(const QString &page)
     extras.fontPoints = run.font_size < 1 ? 12 : run.font_size;
     extras.fontFamily = run.font_name;
     extras.focusFirstControl = true;
+    giveFocus(WebBrowser1);
     extras.hookTarget = this;
     extras.hookMethod = QStringLiteral("HTML_Click");
+    // The window repaints while the engine works on the page.
+    releasePaints();
     WebBrowser1->writePage(run.page_prefix + page + QStringLiteral("</body></html>"), extras);
 }
 
@@ -530,7 +563,7 @@ void quest::show_quest()
         exhibitbutton[i]->hide();
         diagrambutton[i]->hide();
     }
-    cmd_buttons[0]->setFocus();
+    giveFocus(cmd_buttons[0]);
     // 2.
     run.single_answer = true;
     p.seams.random->reseedFromClock();
@@ -581,7 +614,7 @@ void quest::show_quest()
         }
     }
     // 12.
-    cmd_buttons[0]->setFocus();
+    giveFocus(cmd_buttons[0]);
     run.correct_count = qint16(correctCount(run.working));
     if (run.correct_count > 1)
         run.single_answer = false;
@@ -619,7 +652,7 @@ void quest::show_quest()
     page.testNumber = p.header.test_number;
     set_wow_question_html(opening + build_question_html(page, run.working, record));
     // 17.
-    cmd_buttons[0]->setFocus();
+    giveFocus(cmd_buttons[0]);
 }
 
 void quest::prepareSimulatorTask()
@@ -778,8 +811,9 @@ void quest::next_click()
     if (m_ended || m_resultsPending)
         return;
     StepScope step(*this);
+    holdPaints();
     m_program.run.next_pressed = -1;
-    WebBrowser1->setFocus();
+    giveFocus(WebBrowser1);
     storeAnswer(false);
     whatdoin->setText(statusLine(false));
     check_answer();
@@ -795,8 +829,9 @@ void quest::back_click()
     if (m_ended || m_resultsPending)
         return;
     StepScope step(*this);
+    holdPaints();
     RunState &run = m_program.run;
-    WebBrowser1->setFocus();
+    giveFocus(WebBrowser1);
     storeAnswer(true);
     run.position = qint16(qMax(0, run.position - 2));
     m_windows.unload(QStringLiteral("Diagram"));
@@ -914,6 +949,7 @@ void quest::timer1_timer()
     if (qint64(p.options.time_limit) * 60 - elapsed < 0) {
         p.options.timed_test = 99;
         m_resultsPending = true;
+        releasePaints();
         {
             StepScope step(*this);  // the box's own loop must not end the test under us
             p.seams.dialogs->messageBox(this, QStringLiteral("Time has expired"));
@@ -941,6 +977,7 @@ void quest::end_the_test()
     Program &p = m_program;
     m_ended = true;
     m_resultsPending = false;
+    releasePaints();
     Timer1->stop();
     // 1. One more completed test.
     const SettingKey counter = keys::num_times(p.header.product_number);
@@ -979,6 +1016,7 @@ void quest::setFont(int sizeIndex, const QString &name)
 void quest::show_answer()
 {
     StepScope step(*this);
+    releasePaints();
     Program &p = m_program;
     RunState &run = p.run;
     const int r = run.current_record;

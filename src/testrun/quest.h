@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <array>
@@ -83,7 +84,18 @@ private:
     // unloads this window, then opens only once the outermost step has ended.
     class StepScope;
     void showResultsAfterExpiry();
+    // Focus moves inside a step take effect once, when the step ends: each
+    // move between the page and Next would otherwise repaint the page (its
+    // focus ring), a frame at a time, while the candidate watches.
+    void giveFocus(QWidget *w);
+    QPointer<QWidget> m_focusAfterStep;
     int m_stepDepth = 0;
+    // From the click on Next or Back until the next page's write has gone
+    // out, the window does not repaint: a repaint composes the whole window,
+    // page included, and the form read would wait behind it.
+    void holdPaints() { m_holdPaints = true; }
+    void releasePaints();
+    bool m_holdPaints = false, m_heldPaint = false;
     bool m_resultsPending = false;
     bool m_ended = false;
 

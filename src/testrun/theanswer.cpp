@@ -35,10 +35,12 @@ void blueBackground(QWidget *w)
     w->setPalette(p);
 }
 
-void waitForFlag(const bool &flag)
+void waitForFlag(const bool &flag, WebBrowser *browser)
 {
     const qint64 start = QDateTime::currentSecsSinceEpoch();
     QEventLoop loop;
+    // The completion ends the wait at once; the short ticks only bound it.
+    QObject::connect(browser, &WebBrowser::completed, &loop, &QEventLoop::quit);
     while (!flag && QDateTime::currentSecsSinceEpoch() - start < 2) {
         QTimer::singleShot(10, &loop, &QEventLoop::quit);
         loop.exec();
@@ -250,7 +252,7 @@ void theanswer::set_wow_explanation_html(const QString &composed)
         run.page_prefix = build_no_select_script();
     run.page_loaded = false;
     text1->navigate(QStringLiteral("FILE://") + p.resource_folder + QStringLiteral("blank.htm"));
-    waitForFlag(run.page_loaded);
+    waitForFlag(run.page_loaded, text1);
     WebBrowser::PageExtras extras;
     extras.fontPoints = size;
     extras.fontFamily = run.font_name;

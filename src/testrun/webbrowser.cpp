@@ -225,10 +225,8 @@ bool WebBrowser::writePage(const QString &text, const PageExtras &extras, int ti
         + QStringLiteral("); document.close();");
     if (extras.fontPoints > 0)
         script += fontScript(extras.fontPoints, extras.fontFamily) + QLatin1Char(';');
-    if (extras.focusFirstControl) {
-        setFocus();
+    if (extras.focusFirstControl)
         script += focusScript() + QLatin1Char(';');
-    }
     script += QStringLiteral(" return ") + (extras.hookTarget ? hookScript() : QStringLiteral("[]")) + QStringLiteral("; })()");
     bool ok = false;
     const QVariant found = waitFor([this, script](auto reply) { m_page->runJavaScript(script, kOurWorld, reply); }, timeoutMs, &ok);

@@ -38,8 +38,9 @@ public:
     int roundTrips() const { return m_roundTrips; }
 
     // What the adapter adds to a page it writes: the font rule and picture
-    // fitting of applyPageFont, the focus of focusFirstFormControl, the hooks
-    // of hookExhibitLinks (with a target).
+    // fitting of applyPageFont, the focus of focusFirstFormControl within the
+    // page (the view's own focus is the caller's to give), the hooks of
+    // hookExhibitLinks (with a target).
     struct PageExtras {
         int fontPoints = 0;  // 0: no font rule
         QString fontFamily;

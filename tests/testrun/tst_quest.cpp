@@ -57,6 +57,16 @@ int checkedRadio(quest *q)
 }
 }  // namespace
 
+class FocusInCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        count += e->type() == QEvent::FocusIn ? 1 : 0;
+        return false;
+    }
+};
+
 class TestQuest : public QObject {
     Q_OBJECT
 private slots:
@@ -226,9 +236,17 @@ private slots:
         for (int i = 0; i < skip; ++i)
             q->cmd_buttons[0]->click();
         QCOMPARE(f.p().run.input_kind, kind);
+        // The focus goes to the page and back to Next within the step; the
+        // view itself never takes it, so the page paints no focus ring in between.
+        QApplication::setActiveWindow(q);
+        QWidget *view = q->WebBrowser1->focusProxy() ? q->WebBrowser1->focusProxy() : q->WebBrowser1;
+        FocusInCounter focusIns;
+        view->installEventFilter(&focusIns);
         const int before = q->WebBrowser1->roundTrips();
         q->cmd_buttons[0]->click();
         QCOMPARE(q->WebBrowser1->roundTrips() - before, 2);
+        QCOMPARE(focusIns.count, 0);
+        QCOMPARE(QApplication::focusWidget(), q->cmd_buttons[0]);
         QCOMPARE(f.p().run.position, qint16(skip + 2));
         QVERIFY(js(q, QStringLiteral("!!document.getElementById('kz-font')")).toBool());
         QCOMPARE(js(q, QStringLiteral("getComputedStyle(document.body).fontSize")).toString(), QStringLiteral("16px"));
