@@ -11,6 +11,8 @@ DEB_PACKAGES := cmake g++ make pkg-config \
 	libgl-dev libxkbcommon-dev xvfb xauth fonts-liberation fonts-dejavu-core \
 	desktop-file-utils appstream
 DEB_PACKAGES += libx11-dev
+# The pixel benchmark's watcher: XTEST clicks, MIT-SHM screen reads.
+DEB_PACKAGES += libxtst-dev libxext-dev
 
 PREFIX ?= $(HOME)/.local
 
@@ -23,6 +25,7 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # Speed and memory figures, side by side with bare Qt references; one table.
+# bench_all runs the pixel benchmark on an X server of its own (xvfb-run).
 bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/bench/bench_all
 	@command -v xdotool >/dev/null || $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y xdotool

@@ -7,9 +7,11 @@
 //    process whose parent chain leads to it, i.e. the web engine's helpers),
 //    sampled every 50 ms, during one whole test against a bare QWebEngineView
 //    showing one question page, each in its own process.
+// The pixels on a real X server come from bench_pixels, run under Xvfb.
 // Targets are reported, never asserted; the exit code says only whether every
 // benchmark ran.
-//   bench_all [--cold-runs N] [--tests N] [--memory-runs N] [--only bank,cold,testrun,memory]
+//   bench_all [--cold-runs N] [--tests N] [--pixel-tests N] [--memory-runs N]
+//             [--only bank,cold,testrun,pixels,memory]
 
 #include "benchutil.h"
 
@@ -18,9 +20,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -39,7 +43,8 @@ QList<Row> g_rows;
 void addRow(const QString &what, const QString &unit, double ours, double reference, double ratio, const QString &target, bool meets)
 {
     g_rows.append({{what, unit, QString::number(ours, 'f', 2), reference < 0 ? QStringLiteral("-") : QString::number(reference, 'f', 2),
-                    ratio < 0 ? QStringLiteral("-") : QString::number(ratio, 'f', 2), target, meets ? QStringLiteral("yes") : QStringLiteral("NO")}});
+                    ratio < 0 ? QStringLiteral("-") : QString::number(ratio, 'f', 2), target,
+                    target == QLatin1String("-") ? target : meets ? QStringLiteral("yes") : QStringLiteral("NO")}});
 }
 
 class Runner {
@@ -76,10 +81,13 @@ public:
     }
 
     // Runs a benchmark of ours, echoing its figures and keeping its rows.
-    bool runBenchmark(const QString &name, const QStringList &args)
+    bool runBenchmark(const QString &name, const QStringList &args) { return runProgram(benchDir + name, args, env); }
+
+    bool runProgram(const QString &program, const QStringList &args, const QProcessEnvironment &e)
     {
+        const QString name = QFileInfo(program).fileName();
         QObject owner;
-        QProcess *p = make(benchDir + name, args, &owner, env);
+        QProcess *p = make(program, args, &owner, e);
         p->start();
         if (!p->waitForStarted(10000)) {
             std::printf("%s did not start\n", qPrintable(name));
@@ -293,8 +301,10 @@ int main(int argc, char *argv[])
     args.addOption({QStringLiteral("cold-runs"), QStringLiteral("Cold starts of each program."), QStringLiteral("n"), QStringLiteral("15")});
     args.addOption({QStringLiteral("tests"), QStringLiteral("Whole tests for Start Quiz and Next."), QStringLiteral("n"), QStringLiteral("5")});
     args.addOption({QStringLiteral("memory-runs"), QStringLiteral("Memory runs of each program."), QStringLiteral("n"), QStringLiteral("3")});
-    args.addOption({QStringLiteral("only"), QStringLiteral("Comma-separated: bank, cold, testrun, memory."), QStringLiteral("list"),
-                    QStringLiteral("bank,cold,testrun,memory")});
+    args.addOption({QStringLiteral("pixel-tests"), QStringLiteral("Whole tests watched on the X server."), QStringLiteral("n"),
+                    QStringLiteral("5")});
+    args.addOption({QStringLiteral("only"), QStringLiteral("Comma-separated: bank, cold, testrun, pixels, memory."), QStringLiteral("list"),
+                    QStringLiteral("bank,cold,testrun,pixels,memory")});
     args.process(app);
     const QSet<QString> only = [&] {
         const QStringList l = args.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -315,40 +325,67 @@ int main(int argc, char *argv[])
 
     if (only.contains(QStringLiteral("cold"))) {
         const int runs = qMax(1, args.value(QStringLiteral("cold-runs")).toInt());
-        const QString kavex = run.binDir + QStringLiteral("kavex"), bare = run.benchDir + QStringLiteral("bench_bare_window");
+        // The program, a bare window with the welcome window's texts, fonts and
+        // pictures (the fair reference: it pays the font set-up and the
+        // artwork), and a bare empty window.
+        const QStringList programs = {run.binDir + QStringLiteral("kavex"), run.benchDir + QStringLiteral("bench_bare_welcome"),
+                                      run.benchDir + QStringLiteral("bench_bare_window")};
         std::printf("\n== Cold start to the welcome window (%d runs each, interleaved, after one untimed run each)\n", runs);
-        run.coldStart(kavex);
-        run.coldStart(bare);
-        std::vector<double> ours, ref, oursExit, refExit;
+        for (const QString &p : programs)
+            run.coldStart(p);
+        std::vector<double> shown[3], exited[3];
         for (int i = 0; i < runs; ++i) {
-            // Alternate which goes first, so drift of the machine hits both alike.
-            for (int k = 0; k < 2; ++k) {
-                const bool isOurs = (i + k) % 2 == 0;
-                const auto r = run.coldStart(isOurs ? kavex : bare);
+            // Rotate which goes first, so drift of the machine hits all alike.
+            for (int k = 0; k < 3; ++k) {
+                const int which = (i + k) % 3;
+                const auto r = run.coldStart(programs[which]);
                 if (r.shown < 0) {
-                    std::printf("  %s did not report its window\n", qPrintable(isOurs ? kavex : bare));
+                    std::printf("  %s did not report its window\n", qPrintable(programs[which]));
                     allRan = false;
                     continue;
                 }
-                (isOurs ? ours : ref).push_back(r.shown);
-                (isOurs ? oursExit : refExit).push_back(r.exited);
+                shown[which].push_back(r.shown);
+                exited[which].push_back(r.exited);
             }
         }
-        const auto o = kzbench::stats(ours), b = kzbench::stats(ref);
+        const auto o = kzbench::stats(shown[0]), w = kzbench::stats(shown[1]), b = kzbench::stats(shown[2]);
         kzbench::printStats("kavex: start until welcome window shown", o, "ms");
+        kzbench::printStats("bare welcome (texts, fonts, pictures): until shown", w, "ms");
         kzbench::printStats("bare Qt window 611 x 493: start until shown", b, "ms");
-        kzbench::printStats("kavex: start until process ended", kzbench::stats(oursExit), "ms");
-        kzbench::printStats("bare Qt window: start until process ended", kzbench::stats(refExit), "ms");
-        if (o.n && b.n) {
-            const double ratio = o.median / b.median;
-            addRow(QStringLiteral("Cold start -> welcome window shown (vs bare Qt window)"), QStringLiteral("ms"), o.median, b.median, ratio,
+        kzbench::printStats("kavex: start until process ended", kzbench::stats(exited[0]), "ms");
+        kzbench::printStats("bare welcome: start until process ended", kzbench::stats(exited[1]), "ms");
+        kzbench::printStats("bare Qt window: start until process ended", kzbench::stats(exited[2]), "ms");
+        if (o.n && w.n) {
+            const double ratio = o.median / w.median;
+            addRow(QStringLiteral("Cold start -> welcome window shown (vs bare welcome)"), QStringLiteral("ms"), o.median, w.median, ratio,
                    QStringLiteral("<= 1.5 x bare"), ratio <= 1.5);
         }
+        if (o.n && b.n)
+            addRow(QStringLiteral("  same, vs bare empty Qt window"), QStringLiteral("ms"), o.median, b.median, o.median / b.median,
+                   QStringLiteral("-"), true);
     }
 
     if (only.contains(QStringLiteral("testrun"))) {
         std::printf("\n== Start Quiz and Next (bench_testrun)\n");
         allRan &= run.runBenchmark(QStringLiteral("bench_testrun"), {QStringLiteral("--tests"), args.value(QStringLiteral("tests"))});
+    }
+
+    if (only.contains(QStringLiteral("pixels"))) {
+        // A real X server of its own (Xvfb through xvfb-run), wide enough for
+        // the program's windows and the bare references side by side.
+        std::printf("\n== Pixels on an X server (bench_pixels under Xvfb)\n");
+        const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        const QString pixels = run.benchDir + QStringLiteral("bench_pixels");
+        if (xvfbRun.isEmpty() || !QFileInfo::exists(pixels)) {
+            std::printf("  left out: %s\n", xvfbRun.isEmpty() ? "no xvfb-run (Debian package xvfb)"
+                                                             : "bench_pixels not built (Debian packages libxtst-dev, libxext-dev)");
+        } else {
+            QProcessEnvironment e = run.env;
+            e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            allRan &= run.runProgram(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 2048x1200x24"), pixels,
+                                               QStringLiteral("--tests"), args.value(QStringLiteral("pixel-tests"))},
+                                     e);
+        }
     }
 
     if (only.contains(QStringLiteral("memory"))) {

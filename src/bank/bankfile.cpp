@@ -2,6 +2,8 @@
 
 #include "records.h"
 
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -296,6 +298,211 @@ std::optional<BankData> parseBank(const QByteArray &json, const QString &fileNam
             return std::nullopt;
         }
         b.questions << q;
+    }
+    return b;
+}
+
+namespace {
+
+// Format of the compiled form; a reader meets only the version it was built with.
+constexpr int kCompiledVersion = 1;
+
+void writeTexts(QCborStreamWriter &w, const QStringList &list)
+{
+    w.startArray(quint64(list.size()));
+    for (const QString &t : list)
+        w.append(t);
+    w.endArray();
+}
+
+void writeOptional(QCborStreamWriter &w, const std::optional<QString> &t)
+{
+    if (t)
+        w.append(*t);
+    else
+        w.appendNull();
+}
+
+// Reads the compiled form in one pass; the first fault stops it.
+class CompiledReader {
+public:
+    explicit CompiledReader(const QByteArray &data) : m_r(data) {}
+    bool ok() { return m_ok && m_r.lastError() == QCborError::NoError; }
+
+    QString text()
+    {
+        QString out;
+        if (!expect(m_r.isString()))
+            return out;
+        auto chunk = m_r.readString();
+        while (chunk.status == QCborStreamReader::Ok) {
+            out += chunk.data;
+            chunk = m_r.readString();
+        }
+        expect(chunk.status == QCborStreamReader::EndOfString);
+        return out;
+    }
+    std::optional<QString> optionalText()
+    {
+        if (m_r.isNull()) {
+            m_r.next();
+            return std::nullopt;
+        }
+        return text();
+    }
+    int number(int low, int high)
+    {
+        if (!expect(m_r.isUnsignedInteger()))
+            return low;
+        const quint64 v = m_r.toUnsignedInteger();
+        m_r.next();
+        expect(v >= quint64(low) && v <= quint64(high));
+        return int(v);
+    }
+    // Enters an array of at most `max` entries and gives its length.
+    int enter(int max)
+    {
+        if (!expect(m_r.isArray() && m_r.isLengthKnown()))
+            return 0;
+        const quint64 n = m_r.length();
+        if (!expect(n <= quint64(max)) || !m_r.enterContainer())
+            return 0;
+        return int(n);
+    }
+    void leave()
+    {
+        if (expect(!m_r.hasNext()))
+            m_r.leaveContainer();
+    }
+    QStringList texts(int max)
+    {
+        QStringList out;
+        const int n = enter(max);
+        for (int i = 0; i < n && ok(); ++i)
+            out << text();
+        leave();
+        return out;
+    }
+    bool atEnd(const QByteArray &data) { return m_r.currentOffset() == data.size(); }
+
+private:
+    bool expect(bool condition)
+    {
+        if (!condition)
+            m_ok = false;
+        return condition && m_ok;
+    }
+    QCborStreamReader m_r;
+    bool m_ok = true;
+};
+
+}  // namespace
+
+QByteArray compileBank(const BankData &b)
+{
+    QByteArray out;
+    QCborStreamWriter w(&out);
+    w.startArray(14);
+    w.append(kCompiledVersion);
+    w.append(b.file);
+    w.append(b.author_email);
+    w.append(b.feedback_address);
+    w.append(b.description);
+    writeOptional(w, b.product_number);
+    writeOptional(w, b.test_number);
+    w.append(b.test_name);
+    w.append(b.version);
+    w.append(b.title_name);
+    w.startArray(quint64(b.categories.size()));
+    for (const BankCategory &c : b.categories) {
+        w.startArray(2);
+        w.append(c.name);
+        w.append(c.count);
+        w.endArray();
+    }
+    w.endArray();
+    w.append(b.question_count);
+    w.startArray(quint64(b.questions.size()));
+    for (const BankQuestion &q : b.questions) {
+        w.startArray(11);
+        w.append(q.category);
+        w.append(q.qtype);
+        w.append(q.question);
+        writeTexts(w, q.answers);
+        w.startArray(quint64(q.correct.size()));
+        for (int c : q.correct)
+            w.append(c);
+        w.endArray();
+        w.append(q.explanation);
+        w.append(q.reference);
+        w.append(q.clue);
+        writeTexts(w, q.diagrams);
+        writeTexts(w, q.exhibits);
+        w.append(q.tutor);
+        w.endArray();
+    }
+    w.endArray();
+    writeTexts(w, b.combine);
+    w.endArray();
+    return out;
+}
+
+std::optional<BankData> readCompiledBank(const QByteArray &cbor, const QString &fileName, QString *error)
+{
+    CompiledReader r(cbor);
+    BankData b;
+    if (r.enter(14) == 14 && r.number(kCompiledVersion, kCompiledVersion) == kCompiledVersion) {
+        b.file = r.text();
+        b.author_email = r.text();
+        b.feedback_address = r.text();
+        b.description = r.text();
+        b.product_number = r.optionalText();
+        b.test_number = r.optionalText();
+        b.test_name = r.text();
+        b.version = r.text();
+        b.title_name = r.text();
+        const int categories = r.enter(kMaxCategories);
+        b.categories.reserve(categories);
+        for (int i = 0; i < categories && r.ok(); ++i) {
+            BankCategory c;
+            r.enter(2);
+            c.name = r.text();
+            c.count = r.number(0, kMaxQuestions);
+            r.leave();
+            b.categories << c;
+        }
+        r.leave();
+        b.question_count = r.number(0, kMaxQuestions);
+        const int questions = r.enter(kMaxQuestions);
+        b.questions.reserve(questions);
+        for (int i = 0; i < questions && r.ok(); ++i) {
+            BankQuestion q;
+            r.enter(11);
+            q.category = r.number(1, kMaxCategories);
+            q.qtype = r.text();
+            q.question = r.text();
+            q.answers = r.texts(kAnswerPositions);
+            const int correct = r.enter(kAnswerPositions);
+            for (int k = 0; k < correct && r.ok(); ++k)
+                q.correct << r.number(1, kAnswerPositions);
+            r.leave();
+            q.explanation = r.text();
+            q.reference = r.text();
+            q.clue = r.text();
+            q.diagrams = r.texts(kSlots);
+            q.exhibits = r.texts(kSlots);
+            q.tutor = r.text();
+            r.leave();
+            b.questions << q;
+        }
+        r.leave();
+        b.combine = r.texts(kMaxCategories);
+        r.leave();
+    }
+    if (!r.ok() || !r.atEnd(cbor) || b.file != fileName) {
+        if (error)
+            *error = fileName + QStringLiteral(": the compiled bank data is damaged");
+        return std::nullopt;
     }
     return b;
 }

@@ -24,11 +24,13 @@ struct BankQuestion {
     QStringList diagrams;  // up to 3 slots; slot 1 may hold a simulator marker
     QStringList exhibits;  // up to 3 slots
     QString tutor;
+    bool operator==(const BankQuestion &) const = default;
 };
 
 struct BankCategory {
     QString name;
     int count = 0;  // the number of records the bank is meant to hold in it
+    bool operator==(const BankCategory &) const = default;
 };
 
 struct BankData {
@@ -45,11 +47,19 @@ struct BankData {
     int question_count = 0;  // the size the bank is meant to have
     QList<BankQuestion> questions;
     QStringList combine;     // for a bank built from other banks: their file names
+    bool operator==(const BankData &) const = default;
 };
 
 // Parses one bank file. On failure returns nothing and sets `error` to a
 // message naming the file and, where it applies, the record.
 std::optional<BankData> parseBank(const QByteArray &json, const QString &fileName, QString *error);
+
+// The compiled form the program carries: a checked bank written as CBOR at
+// build time (by bankcompile, from the JSON file), read back without parsing
+// or checking any text. The reader still keeps every count within the
+// program's tables, so a damaged file cannot overrun them.
+QByteArray compileBank(const BankData &bank);
+std::optional<BankData> readCompiledBank(const QByteArray &cbor, const QString &fileName, QString *error);
 
 // Builds a bank from its parts: the parts' records one after the other, each
 // later part's category indexes raised by the categories that come before it.

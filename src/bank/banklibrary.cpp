@@ -30,12 +30,24 @@ BankLibrary::Entry BankLibrary::load(const QString &name, int depth)
 {
     Entry e;
     const QString fileName = name.endsWith(QLatin1String(".json")) ? name : name + QStringLiteral(".json");
-    QFile f(QDir(m_folder).filePath(fileName));
-    if (!f.open(QIODevice::ReadOnly)) {
-        e.error = fileName + QStringLiteral(": bank data missing");
-        return e;
+    std::optional<BankData> parsed;
+    // The compiled form beside the JSON file (the built-in banks carry only
+    // that) is read without parsing; a folder of JSON files is parsed and checked.
+    QFile compiled(QDir(m_folder).filePath(fileName.chopped(5) + QStringLiteral(".cbor")));
+    if (compiled.open(QIODevice::ReadOnly)) {
+        // A resource stored uncompressed is read in place, without a copy.
+        const uchar *mapped = compiled.map(0, compiled.size());
+        parsed = readCompiledBank(mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(compiled.size()))
+                                         : compiled.readAll(),
+                                  fileName, &e.error);
+    } else {
+        QFile f(QDir(m_folder).filePath(fileName));
+        if (!f.open(QIODevice::ReadOnly)) {
+            e.error = fileName + QStringLiteral(": bank data missing");
+            return e;
+        }
+        parsed = parseBank(f.readAll(), fileName, &e.error);
     }
-    auto parsed = parseBank(f.readAll(), fileName, &e.error);
     if (!parsed)
         return e;
     if (parsed->combine.isEmpty()) {

@@ -20,7 +20,8 @@ QStringList all();
 
 class BankLibrary {
 public:
-    // `folder` holds the bank files, "<name>.json"; the built-in banks live in ":/banks".
+    // `folder` holds the bank files, "<name>.json", or their compiled form
+    // "<name>.cbor"; the built-in banks live in ":/banks", compiled.
     explicit BankLibrary(QString folder = QStringLiteral(":/banks"));
 
     // The parsed bank, or nullptr with `error` set when its data is missing or faulty.

@@ -3,6 +3,7 @@
 #include "doubles.h"
 
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <functional>
@@ -173,6 +174,70 @@ private slots:
         QVERIFY(!parseBank("{\"header\": ", QStringLiteral("broken.json"), &error));
         QVERIFY2(error.startsWith(QStringLiteral("broken.json: not valid JSON")), qPrintable(error));
         QVERIFY(!parseBank("[]", QStringLiteral("list.json"), &error));
+    }
+
+    // The compiled form reads back whole; damaged or oversized data is
+    // refused with the file named instead of overrunning the tables.
+    void compiled_readsBackWhole()
+    {
+        QString error;
+        const auto bank = parseBank(QJsonDocument(smallBank()).toJson(), QStringLiteral("small.json"), &error);
+        QVERIFY2(bank, qPrintable(error));
+        const auto back = readCompiledBank(compileBank(*bank), QStringLiteral("small.json"), &error);
+        QVERIFY2(back, qPrintable(error));
+        QVERIFY(*back == *bank);
+        QCOMPARE(back->questions[0].answers, bank->questions[0].answers);
+        QVERIFY(!back->product_number || *back->product_number == *bank->product_number);
+    }
+
+    void compiled_refusesDamage_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::newRow("cut short") << 0;
+        QTest::newRow("trailing bytes") << 1;
+        QTest::newRow("other format version") << 2;
+        QTest::newRow("seven answers") << 3;
+        QTest::newRow("correct position 7") << 4;
+        QTest::newRow("category 151") << 5;
+        QTest::newRow("another file's data") << 6;
+        QTest::newRow("not CBOR at all") << 7;
+    }
+    void compiled_refusesDamage()
+    {
+        QFETCH(int, damage);
+        QString error;
+        BankData bank = *parseBank(QJsonDocument(smallBank()).toJson(), QStringLiteral("small.json"), &error);
+        QByteArray data;
+        switch (damage) {
+        case 0: data = compileBank(bank); data.chop(5); break;
+        case 1: data = compileBank(bank) + QByteArray(1, '\0'); break;
+        case 2: data = compileBank(bank); data[1] = 0x02; break;  // the version, right after the array head
+        case 3: bank.questions[0].answers = QStringList(7, QStringLiteral("a")); data = compileBank(bank); break;
+        case 4: bank.questions[0].correct = {7}; data = compileBank(bank); break;
+        case 5: bank.questions[0].category = 151; data = compileBank(bank); break;
+        case 6: bank.file = QStringLiteral("other.json"); data = compileBank(bank); break;
+        default: data = QJsonDocument(smallBank()).toJson(); break;
+        }
+        error.clear();
+        QVERIFY(!readCompiledBank(data, QStringLiteral("small.json"), &error));
+        QCOMPARE(error, QStringLiteral("small.json: the compiled bank data is damaged"));
+    }
+
+    // A folder may hold the compiled form beside the source; the library takes the compiled one.
+    void library_prefersTheCompiledForm()
+    {
+        QTemporaryDir dir;
+        QString error;
+        BankData bank = *parseBank(QJsonDocument(smallBank()).toJson(), QStringLiteral("small.json"), &error);
+        bank.test_name = QStringLiteral("Compiled");
+        QFile out(dir.filePath(QStringLiteral("small.cbor")));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(compileBank(bank));
+        out.close();
+        QVERIFY(QFile::copy(kFixtures + QStringLiteral("/small.json"), dir.filePath(QStringLiteral("small.json"))));
+        TestProgram t(dir.path());
+        QVERIFY(fillBankByName(*t, QStringLiteral("small")));
+        QCOMPARE(t->header.test_name, QStringLiteral("Compiled"));
     }
 
     void combined_isBuiltFromItsPartsWithCategoriesRaised()

@@ -2,6 +2,7 @@
 // them, and the bank lister that reports them.
 
 #include <QTemporaryDir>
+#include "bank/bankfile.h"
 #include "bank/bankfill.h"
 #include "doubles.h"
 
@@ -77,6 +78,31 @@ private slots:
         QCOMPARE(size % 4, 0);
         for (int i = 0; i < counts.size(); ++i)
             QCOMPARE(data->categories[i].count, counts[i]);
+    }
+
+    // The compiled banks the program carries hold exactly what the strict
+    // reader makes of their JSON sources.
+    void compiledBanks_matchTheirSources_data()
+    {
+        QTest::addColumn<QString>("bank");
+        for (const QString &b : banks::all())
+            QTest::newRow(qPrintable(b)) << b;
+    }
+    void compiledBanks_matchTheirSources()
+    {
+        QFETCH(QString, bank);
+        QFile json(QStringLiteral(":/banks/") + bank + QStringLiteral(".json")), cbor(QStringLiteral(":/banks/") + bank + QStringLiteral(".cbor"));
+        QVERIFY(json.open(QIODevice::ReadOnly));
+        QVERIFY(cbor.open(QIODevice::ReadOnly));
+        QString error;
+        const auto source = parseBank(json.readAll(), bank + QStringLiteral(".json"), &error);
+        QVERIFY2(source, qPrintable(error));
+        const auto compiled = readCompiledBank(cbor.readAll(), bank + QStringLiteral(".json"), &error);
+        QVERIFY2(compiled, qPrintable(error));
+        QCOMPARE(compiled->questions.size(), source->questions.size());
+        QVERIFY(*compiled == *source);
+        // The loader reads them in place: stored uncompressed.
+        QVERIFY(cbor.map(0, cbor.size()) != nullptr);
     }
 
     void bankinfo_listsEveryBank()
