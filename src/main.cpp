@@ -1,8 +1,8 @@
 #include "shell/maker.h"
 #include "shell/program.h"
-#include "testrun/webbrowser.h"
 #include "ui/artwork.h"
 #include "ui/realseams.h"
+#include "ui/webmodule.h"
 #include "ui/windowregistry.h"
 #include "ui/windows.h"
 
@@ -19,6 +19,9 @@ int main(int argc, char *argv[])
     // an ordinary user.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The web engine comes in a module opened later; it needs the shared GL
+    // context that only an attribute set before the application can give.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(kz::maker::programTitle);
     QApplication::setWindowIcon(kz::artwork::windowIcon());
@@ -42,12 +45,13 @@ int main(int argc, char *argv[])
     kz::registerWindows(program, windows);
     windows.load(QStringLiteral("Welcome"));
     windows.show(QStringLiteral("Welcome"));
-    // Start the web engine while the candidate reads the welcome window, so the
-    // first question page shows without the engine's cold start.
+    // Open the web windows' module and start the engine while the candidate
+    // reads the welcome window, so the first question page shows without the
+    // engine's cold start, and the welcome window without either.
     if (QWidget *welcome = windows.window(QStringLiteral("Welcome")))
-        kz::WebBrowser::warmUpAfterPainted(welcome);
+        kz::webmodule::warmUpAfterPainted(welcome);
     else
-        kz::WebBrowser::warmUp();
+        kz::webmodule::warmUp();
     // Installation checks start the program, see the welcome window and leave.
     if (qEnvironmentVariableIsSet("KAVEX_EXIT_AFTER_START")) {
         QTimer::singleShot(0, &app, [&] {

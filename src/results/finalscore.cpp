@@ -7,7 +7,6 @@
 #include "shell/errorlog.h"
 #include "shell/program.h"
 #include "shell/wholefile.h"
-#include "testrun/quest.h"
 #include "ui/artwork.h"
 
 #include <QCloseEvent>
@@ -257,12 +256,13 @@ void finalscore::questionDetail()
         return;
     // The answer window belongs to the test window, which is loaded again (hidden) for it.
     const bool testWasLoaded = m_windows.isLoaded(QStringLiteral("quest"));
-    auto *test = qobject_cast<quest *>(m_windows.load(QStringLiteral("quest")));
+    // By name: the test window comes from the web windows' module.
+    QWidget *test = m_windows.load(QStringLiteral("quest"));
     if (!test)
         return;
     p.run.current_record = qint16(r);
     p.run.working = p.questions[r];
-    test->show_answer();
+    QMetaObject::invokeMethod(test, "show_answer");
     // The hidden test window goes again, or it would keep the program alive
     // after the results window is closed.
     if (!testWasLoaded)

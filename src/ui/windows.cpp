@@ -6,9 +6,12 @@
 #include "shell/loading.h"
 #include "shell/welcome.h"
 #include "results/finalscore.h"
-#include "testrun/quest.h"
-#include "testrun/theanswer.h"
 #include "ui/windowregistry.h"
+#ifdef KZ_WEB_MODULE
+#include "ui/webmodule.h"
+#else
+#include "testrun/webwindows.h"
+#endif
 
 namespace kz {
 
@@ -18,10 +21,11 @@ void registerWindows(Program &program, WindowRegistry &windows)
     windows.registerWindow(QStringLiteral("loading"), [] { return new loading(); });
     windows.registerWindow(QStringLiteral("About1"), [&] { return new About1(program, windows); });
     windows.registerWindow(QStringLiteral("pick_a_quiz"), [&] { return new pick_a_quiz(program, windows); });
-    windows.registerWindow(QStringLiteral("quest"), [&] { return new quest(program, windows); });
-    windows.registerWindow(QStringLiteral("theanswer"), [&] { return new theanswer(program, windows); });
-    windows.registerWindow(QStringLiteral("Exhibit"), [&] { return new FileViewer(program, windows, false); });
-    windows.registerWindow(QStringLiteral("Diagram"), [&] { return new FileViewer(program, windows, true); });
+#ifdef KZ_WEB_MODULE
+    webmodule::registerWindows(program, windows);
+#else
+    registerWebWindows(program, windows);
+#endif
     windows.registerWindow(QStringLiteral("finalscore"), [&] { return new finalscore(program, windows); });
     windows.registerWindow(QStringLiteral("Security"), [&] { return new Security(program, windows); });
 }

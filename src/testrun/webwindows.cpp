@@ -1,0 +1,32 @@
+#include "webwindows.h"
+
+#include "testrun/quest.h"
+#include "testrun/theanswer.h"
+#include "testrun/webbrowser.h"
+#include "ui/windowregistry.h"
+
+namespace kz {
+
+void registerWebWindows(Program &program, WindowRegistry &windows)
+{
+    for (const QString &name : {QStringLiteral("quest"), QStringLiteral("theanswer"), QStringLiteral("Exhibit"), QStringLiteral("Diagram")})
+        windows.registerWindow(name, [&program, &windows, name] { return kzCreateWebWindow(name, program, windows); });
+}
+
+}  // namespace kz
+
+Q_DECL_EXPORT QWidget *kzCreateWebWindow(const QString &name, kz::Program &program, kz::WindowRegistry &windows)
+{
+    if (name == QLatin1String("quest"))
+        return new kz::quest(program, windows);
+    if (name == QLatin1String("theanswer"))
+        return new kz::theanswer(program, windows);
+    if (name == QLatin1String("Exhibit") || name == QLatin1String("Diagram"))
+        return new kz::FileViewer(program, windows, name == QLatin1String("Diagram"));
+    return nullptr;
+}
+
+Q_DECL_EXPORT void kzWarmUpWebEngine()
+{
+    kz::WebBrowser::warmUp();
+}
