@@ -540,9 +540,9 @@ void quest::set_wow_question_html(const QString &page)
     extras.fontPoints = run.font_size < 1 ? 12 : run.font_size;
     extras.fontFamily = run.font_name;
     extras.focusFirstControl = true;
-    giveFocus(WebBrowser1);
     extras.hookTarget = this;
     extras.hookMethod = QStringLiteral("HTML_Click");
+    giveFocus(WebBrowser1);
     // The window repaints while the engine works on the page.
     releasePaints();
     WebBrowser1->writePage(run.page_prefix + page + QStringLiteral("</body></html>"), extras);
