@@ -497,10 +497,14 @@ void quest::resizeEvent(QResizeEvent *e)
 
 void quest::giveFocus(QWidget *w)
 {
-    if (m_stepDepth > 0)
+    if (m_stepDepth > 0 && w == WebBrowser1) {
         m_focusAfterStep = w;
-    else
-        w->setFocus();
+        return;
+    }
+    // A later move wins over the page's pending one; Next takes the focus at
+    // once, so a window shown during the step finds it there.
+    m_focusAfterStep = nullptr;
+    w->setFocus();
 }
 
 void quest::start_first_question()

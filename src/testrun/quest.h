@@ -84,9 +84,10 @@ private:
     // unloads this window, then opens only once the outermost step has ended.
     class StepScope;
     void showResultsAfterExpiry();
-    // Focus moves inside a step take effect once, when the step ends: each
-    // move between the page and Next would otherwise repaint the page (its
-    // focus ring), a frame at a time, while the candidate watches.
+    // The page's focus, given inside a step, waits for the step's end, where
+    // a later move to Next has usually replaced it: each move between the
+    // page and Next would otherwise repaint the page (its focus ring), a frame
+    // at a time, while the candidate watches.
     void giveFocus(QWidget *w);
     QPointer<QWidget> m_focusAfterStep;
     int m_stepDepth = 0;

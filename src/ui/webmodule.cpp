@@ -4,6 +4,7 @@
 #include "ui/windowregistry.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLibrary>
 #include <QLoggingCategory>
@@ -30,12 +31,15 @@ Module &module()
         return m;
     m.tried = true;
     // Kept open for the rest of the run: its windows and the engine live until the end.
+    QElapsedTimer opening;
+    opening.start();
     QLibrary lib(QCoreApplication::applicationDirPath() + QStringLiteral("/kavex_web"));
     lib.setLoadHints(QLibrary::ExportExternalSymbolsHint);
     if (!lib.load()) {
         qCWarning(lcModule).noquote() << "cannot open the web windows:" << lib.errorString();
         return m;
     }
+    qCDebug(lcModule) << "web windows opened in" << opening.nsecsElapsed() / 1000000.0 << "ms";
     m.create = reinterpret_cast<CreateWindow>(lib.resolve("kzCreateWebWindow"));
     m.warmUp = reinterpret_cast<WarmUp>(lib.resolve("kzWarmUpWebEngine"));
     return m;
