@@ -2,7 +2,7 @@
 // The hands-on tasks of the CCNA banks are proven solvable in tests/content.
 
 #include "bank/bankfill.h"
-#include "doubles.h"
+#include "coredoubles.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -326,5 +326,5 @@ private slots:
     }
 };
 
-KZ_TEST_MAIN(TestBankContent)
+QTEST_GUILESS_MAIN(TestBankContent)
 #include "tst_bank_content.moc"
