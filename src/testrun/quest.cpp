@@ -570,21 +570,7 @@ void quest::show_quest()
     const QString opening = read_page_opening(p.program_folder, &openingOk);
     if (!openingOk)
         logFailure(errFileNotFound, QStringLiteral("show_quest()"));
-    QuestionPage page;
-    page.resourceFolder = p.resource_folder;
-    page.position = run.position;
-    page.inputKind = run.input_kind;
-    page.answerCount = run.answer_count;
-    page.correctCount = run.correct_count;
-    page.labels = run.labels;
-    page.fontSize = run.font_size;
-    page.fontName = run.font_name;
-    page.numberHint = p.options.number_hint != 0;
-    page.embed = p.options.embed != 0;
-    page.tutorSite = maker::tutorSite;
-    page.playerDownloadPage = maker::playerDownloadPage();
-    page.testNumber = p.header.test_number;
-    set_wow_question_html(opening + build_question_html(page, run.working, record));
+    set_wow_question_html(opening + testRun().questionHtml(p.resource_folder, p.header.test_number));
     // 17.
     cmd_buttons[0]->setFocus();
 }

@@ -2,6 +2,7 @@
 
 #include "shell/conversions.h"
 #include "shell/inifile.h"
+#include "shell/maker.h"
 #include "shell/seams.h"
 #include "testrun/judging.h"
 #include "testrun/pages.h"
@@ -89,6 +90,28 @@ void TestRun::stepBack()
 void TestRun::repeat()
 {
     m_run.position = qint16(m_run.position - 1);
+}
+
+QString TestRun::questionHtml(const QString &resourceFolder, const QString &testNumber) const
+{
+    const int r = m_run.current_record;
+    if (r < 1 || r > kMaxQuestions)
+        return {};
+    QuestionPage page;
+    page.resourceFolder = resourceFolder;
+    page.position = m_run.position;
+    page.inputKind = m_run.input_kind;
+    page.answerCount = m_run.answer_count;
+    page.correctCount = m_run.correct_count;
+    page.labels = m_run.labels;
+    page.fontSize = m_run.font_size;
+    page.fontName = m_run.font_name;
+    page.numberHint = m_options.number_hint != 0;
+    page.embed = m_options.embed != 0;
+    page.tutorSite = maker::tutorSite;
+    page.playerDownloadPage = maker::playerDownloadPage();
+    page.testNumber = testNumber;
+    return build_question_html(page, m_run.working, m_questions[r]);
 }
 
 void TestRun::takeAnswer(const PageAnswer &answer, bool forBack)

@@ -86,6 +86,10 @@ public:
     // Shows the same question again (a font change redraws the page).
     void repeat();
 
+    // The question page of the record on screen (after the page opening of
+    // "q_bottom.ini", which the window reads and logs).
+    QString questionHtml(const QString &resourceFolder, const QString &testNumber) const;
+
     // Stores the page's answer into the record on screen (unjudged on Back,
     // where a windowed simulator's choice is not kept).
     void takeAnswer(const PageAnswer &answer, bool forBack);
