@@ -37,6 +37,7 @@ int main(int argc, char *argv[])
     program.command_line = QApplication::arguments().mid(1).join(QLatin1Char(' '));
     program.seams.dialogs = std::make_unique<kz::QtDialogs>(kz::maker::programTitle);
     program.seams.shellOpen = std::make_unique<kz::DesktopShellOpen>();
+    program.seams.fetch = std::make_unique<kz::NetworkWebFetch>();
 
     kz::WindowRegistry windows(program);
     kz::registerWindows(program, windows);

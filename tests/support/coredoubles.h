@@ -91,6 +91,20 @@ public:
     }
 };
 
+// Answers web fetches from a script (no reply when empty) and records the addresses.
+class ScriptedFetch final : public WebFetch {
+public:
+    QList<std::optional<QByteArray>> replies;
+    QStringList asked;
+    std::optional<QByteArray> get(const QString &address, int, qint64 maxBytes) override
+    {
+        asked << address;
+        if (replies.isEmpty() || !replies.first())
+            return replies.isEmpty() ? std::nullopt : replies.takeFirst();
+        return replies.takeFirst()->left(maxBytes);
+    }
+};
+
 class RecordingAppControl final : public AppControl {
 public:
     QList<int> ends;
