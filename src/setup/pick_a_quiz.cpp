@@ -6,6 +6,7 @@
 #include "saver/saversetup.h"
 #include "setup/testplan.h"
 #include "setup/upgrade.h"
+#include "testrun/quest.h"
 #include "shell/conversions.h"
 #include "shell/errorlog.h"
 #include "shell/maker.h"
@@ -366,8 +367,8 @@ void pick_a_quiz::buildMenus()
     mnu_contents = action(help, "mnu_contents", QStringLiteral("&Contents"),
                           [this] { m_program.seams.shellOpen->open(this, QStringLiteral("kavex.chm"), 1); });
     mnu_about = action(help, "mnu_about", QStringLiteral("&About"), [this] {
-        m_windows.unload(QStringLiteral("About1"));
-        if (auto *about = qobject_cast<QDialog *>(m_windows.load(QStringLiteral("About1"))))
+        m_windows.unload(WindowId::About1);
+        if (auto *about = qobject_cast<QDialog *>(m_windows.load(WindowId::About1)))
             about->exec();
     });
 }
@@ -484,7 +485,7 @@ void pick_a_quiz::loadStep()
 
 void pick_a_quiz::unloadStep()
 {
-    m_windows.unload(QStringLiteral("Welcome"));
+    m_windows.unload(WindowId::Welcome);
 }
 
 bool pick_a_quiz::event(QEvent *e)
@@ -503,7 +504,7 @@ void pick_a_quiz::activateStep()
 void pick_a_quiz::closeEvent(QCloseEvent *e)
 {
     e->ignore();
-    m_windows.unload(QStringLiteral("pick_a_quiz"));
+    m_windows.unload(WindowId::pick_a_quiz);
 }
 
 int pick_a_quiz::selectedQuiz() const
@@ -658,8 +659,8 @@ void pick_a_quiz::flashCards()
                        "(no possible answers, exhibits, or diagrams).  NOTE:  Some questions may not make sense in this mode, which may "
                        "require the use of regular testing mode."),
         Dialogs::OkOnly, QStringLiteral("Kavex Flash Cards"));
-    m_windows.show(QStringLiteral("Security"));
-    m_windows.unload(QStringLiteral("pick_a_quiz"));
+    m_windows.show(WindowId::Security);
+    m_windows.unload(WindowId::pick_a_quiz);
 }
 
 void pick_a_quiz::moveNames(QListWidget *from, QListWidget *to, bool all)
@@ -793,7 +794,7 @@ void pick_a_quiz::start_the_quiz_from_command1()
         return;
     }
     // 10.
-    QWidget *test = m_windows.show(QStringLiteral("quest"));
+    QWidget *test = m_windows.show(WindowId::quest);
     if (test)
         test->repaint();
     // 11.
@@ -804,8 +805,8 @@ void pick_a_quiz::start_the_quiz_from_command1()
     if (o.shuffle_questions == 1 && plan.ask_wrong_mode != 1)
         shuffleAskedList(p);
     // 15. and 16.
-    if (test)
-        QMetaObject::invokeMethod(test, "start_first_question");
+    if (auto *run = qobject_cast<quest *>(test))
+        run->start_first_question();
     // 17.
     p.header.missed_count = 0;
     // 18.

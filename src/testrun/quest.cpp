@@ -1,6 +1,7 @@
 #include "quest.h"
 #include "ui/formhelpers.h"
 
+#include "results/finalscore.h"
 #include "results/studentfiles.h"
 #include "shell/conversions.h"
 #include "shell/errorlog.h"
@@ -159,17 +160,17 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
             const QString file = m_program.run.working.exhibits[i + 1];
             if (file.isEmpty())
                 return;
-            QWidget *w = m_windows.show(QStringLiteral("Exhibit"));
-            if (w)
-                QMetaObject::invokeMethod(w, "showFile", Q_ARG(QString, m_program.resource_folder + file));
+            m_windows.show(WindowId::Exhibit);
+            if (auto *w = m_windows.window<FileViewer>(WindowId::Exhibit))
+                w->showFile(m_program.resource_folder + file);
         });
         connect(diagrambutton[i], &QPushButton::clicked, this, [this, i] {
             const QString file = m_program.run.working.diagrams[i + 1];
             if (file.isEmpty())
                 return;
-            QWidget *w = m_windows.show(QStringLiteral("Diagram"));
-            if (w)
-                QMetaObject::invokeMethod(w, "showFile", Q_ARG(QString, m_program.resource_folder + file));
+            m_windows.show(WindowId::Diagram);
+            if (auto *w = m_windows.window<FileViewer>(WindowId::Diagram))
+                w->showFile(m_program.resource_folder + file);
         });
     }
     for (QPushButton *b : {cluebutton, cmdtutor})
@@ -252,7 +253,7 @@ void quest::buildMenus()
         m_program.run.print_mode = true;
         show_answer();
         m_program.run.print_mode = false;
-        m_windows.unload(QStringLiteral("theanswer"));
+        m_windows.unload(WindowId::theanswer);
     });
     connect(menu_quittest, &QAction::triggered, this, [this] {
         m_program.run.position = qint16(m_program.plan.N + 1);
@@ -315,8 +316,8 @@ void quest::buildMenus()
     connect(mnu_changeemailadd, &QAction::triggered, this, &quest::changeEmailClick);
     connect(menu_contents, &QAction::triggered, this, [this] { m_program.seams.shellOpen->open(this, QStringLiteral("kavex.chm"), 1); });
     connect(menu_about, &QAction::triggered, this, [this] {
-        m_windows.unload(QStringLiteral("About1"));
-        if (auto *about = qobject_cast<QDialog *>(m_windows.load(QStringLiteral("About1"))))
+        m_windows.unload(WindowId::About1);
+        if (auto *about = qobject_cast<QDialog *>(m_windows.load(WindowId::About1)))
             about->exec();
     });
 }
@@ -431,20 +432,20 @@ void quest::unloadStep()
 {
     Timer1->stop();
     qApp->removeEventFilter(this);
-    m_windows.unload(QStringLiteral("pick_a_quiz"));
+    m_windows.unload(WindowId::pick_a_quiz);
 }
 
 void quest::closeEvent(QCloseEvent *e)
 {
     e->ignore();
-    m_windows.unload(QStringLiteral("quest"));
+    m_windows.unload(WindowId::quest);
 }
 
 bool quest::event(QEvent *e)
 {
     // Activation makes sure the setup window is loaded (it stays hidden).
     if (e->type() == QEvent::WindowActivate && m_windows.activatedFromAnotherWindow(this))
-        m_windows.load(QStringLiteral("pick_a_quiz"));
+        m_windows.load(WindowId::pick_a_quiz);
     return QMainWindow::event(e);
 }
 
@@ -741,8 +742,8 @@ void quest::back_click()
     WebBrowser1->setFocus();
     storeAnswer(true);
     testRun().stepBack();
-    m_windows.unload(QStringLiteral("Diagram"));
-    m_windows.unload(QStringLiteral("Exhibit"));
+    m_windows.unload(WindowId::Diagram);
+    m_windows.unload(WindowId::Exhibit);
     show_quest();
 }
 
@@ -817,8 +818,8 @@ void quest::showResultsAfterExpiry()
         return;
     m_ended = true;
     Timer1->stop();
-    m_windows.unload(QStringLiteral("finalscore"));
-    m_windows.show(QStringLiteral("finalscore"));
+    m_windows.unload(WindowId::finalscore);
+    m_windows.show(WindowId::finalscore);
 }
 
 void quest::end_the_test()
@@ -835,11 +836,12 @@ void quest::end_the_test()
     // 3.
     writeAnswerFlags(p, answerFlagsFileName(p.header.test_number, p.plan.student_name));
     // 4. and 5.
-    m_windows.unload(QStringLiteral("finalscore"));
-    if (QWidget *results = m_windows.show(QStringLiteral("finalscore")))
-        QMetaObject::invokeMethod(results, "save_history");
+    m_windows.unload(WindowId::finalscore);
+    m_windows.show(WindowId::finalscore);
+    if (auto *results = m_windows.window<finalscore>(WindowId::finalscore))
+        results->save_history();
     // 6.
-    m_windows.unload(QStringLiteral("quest"));
+    m_windows.unload(WindowId::quest);
 }
 
 void quest::setFont(int sizeIndex, const QString &name)
@@ -878,8 +880,8 @@ void quest::show_answer()
     // 2., 5. to 8.
     const QString composed = composeAnswerText(p, p.resource_folder);
     // 9.
-    m_windows.unload(QStringLiteral("theanswer"));
-    auto *answer = qobject_cast<theanswer *>(m_windows.load(QStringLiteral("theanswer")));
+    m_windows.unload(WindowId::theanswer);
+    auto *answer = qobject_cast<theanswer *>(m_windows.load(WindowId::theanswer));
     if (!answer)
         return;
     answer->cmdtutor->hide();
@@ -895,7 +897,7 @@ void quest::show_answer()
         return;
     }
     answer->exec();
-    m_windows.unload(QStringLiteral("theanswer"));
+    m_windows.unload(WindowId::theanswer);
 }
 
 void quest::HTML_Click(const QString &whichClicked)
