@@ -715,7 +715,7 @@ void pick_a_quiz::startCategoryQuiz()
     selectQuiz(5);
     askwrong->setChecked(false);
     p.cats.cat_test = -1;
-    for (int c = 1; c <= 50; ++c)
+    for (int c = 1; c <= kChosenFlagsCleared; ++c)
         p.cats.cat_chosen[c] = 0;
     if (lst_cats_to_ask->count() == 0) {
         p.seams.dialogs->messageBox(this, QStringLiteral("You must select at least one category"));
@@ -747,7 +747,7 @@ void pick_a_quiz::start_the_quiz_from_command1()
     TestOptions &o = p.options;
 
     // 1.
-    for (int c = 1; c <= 100; ++c) {
+    for (int c = 1; c <= kCountsCleared; ++c) {
         p.cats.cat_asked[c] = 0;
         p.cats.cat_right[c] = 0;
     }

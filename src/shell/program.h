@@ -71,7 +71,6 @@ struct RunState {
     qint16 first_page = 1;            // 123 once the first page of a window load is written
     qint16 first_answer_page = 1;
     bool page_loaded = false;
-    bool print_mode = false;
     QString mail_type = QStringLiteral("outlook");
 };
 
