@@ -44,7 +44,10 @@ ReadResult readAiken(const QByteArray &bytes, const QString &fileName)
                 QStringList known;
                 for (QChar c : letters)
                     known << QString(c);
-                return fail(number, int(lines[i].indexOf(QLatin1Char(':'))) + 2,
+                qsizetype column = lines[i].indexOf(QLatin1Char(':')) + 1;
+                while (column < lines[i].size() && lines[i][column].isSpace())
+                    ++column;
+                return fail(number, int(column) + 1,
                             QStringLiteral("expected the letter of one of the options (%1) after \"ANSWER:\"")
                                 .arg(known.join(QStringLiteral(", "))));
             }

@@ -124,7 +124,7 @@ QString safeFileName(const QString &name)
     QString out;
     for (QChar c : base) {
         const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || QStringView(u"._-() ").contains(c);
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || QStringView(u"._-()").contains(c);
         out += plain ? c : QLatin1Char('_');
     }
     while (out.startsWith(QLatin1Char('.')))

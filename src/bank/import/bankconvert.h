@@ -56,6 +56,10 @@ ExportedBank exportGift(const BankData &bank, const QString &resourceFolder);
 // The folder a GIFT export keeps its diagrams and exhibits in: "quiz.gift" -> "quiz_files".
 QString giftFilesFolder(const QString &giftPath);
 
+// Writes an export to `path` (each file written whole), its files into the
+// GIFT files folder beside it. Returns what went wrong, empty on success.
+QString writeExport(const ExportedBank &exported, const QString &path);
+
 namespace qfile {
 // Our own fields of one question, as its comment carries them.
 struct Extras {

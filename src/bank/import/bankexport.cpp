@@ -1,5 +1,8 @@
 #include "bankconvert.h"
 
+#include "shell/wholefile.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -347,6 +350,22 @@ ExportedBank exportGift(const BankData &bank, const QString &resourceFolder)
     }
     out.text = g.toUtf8();
     return out;
+}
+
+QString writeExport(const ExportedBank &exported, const QString &path)
+{
+    if (replaceWhole(path, exported.text) != WriteFault::None)
+        return QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(path));
+    if (exported.files.isEmpty())
+        return {};
+    const QString folder = giftFilesFolder(path);
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("the folder %1 could not be made").arg(QDir::toNativeSeparators(folder));
+    for (const qfile::File &f : exported.files) {
+        if (replaceWhole(QDir(folder).filePath(f.name), f.data) != WriteFault::None)
+            return QStringLiteral("%1 could not be written").arg(QDir::toNativeSeparators(QDir(folder).filePath(f.name)));
+    }
+    return {};
 }
 
 }  // namespace kz

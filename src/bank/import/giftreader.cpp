@@ -44,6 +44,13 @@ QString unescape(QStringView v)
     out.reserve(v.size());
     for (qsizetype i = 0; i < v.size(); ++i) {
         const QChar c = v[i];
+        // A text written over several lines: the indentation of the next line is layout, not text.
+        if (c == QLatin1Char('\n')) {
+            out += c;
+            while (i + 1 < v.size() && (v[i + 1] == QLatin1Char(' ') || v[i + 1] == QLatin1Char('\t')))
+                ++i;
+            continue;
+        }
         if (c == QLatin1Char('\\') && i + 1 < v.size()) {
             const QChar next = v[i + 1];
             if (QStringView(u"~=#{}:\\").contains(next)) {

@@ -58,6 +58,7 @@ public:
 
     bool readDocument(const QString &text, Node &root)
     {
+        m_text = &text;
         QXmlStreamReader r(text);
         bool haveRoot = false;
         while (!r.atEnd()) {
@@ -70,9 +71,11 @@ public:
                 topComments << r.text().toString();
                 break;
             case QXmlStreamReader::StartElement:
-                if (haveRoot || r.name() != QLatin1String("quiz"))
-                    return fail(int(r.lineNumber()), int(r.columnNumber()) + 1,
-                                QStringLiteral("expected <quiz> as the outermost element, found <%1>").arg(r.name()));
+                if (haveRoot || r.name() != QLatin1String("quiz")) {
+                    int line = 0, column = 0;
+                    tagStart(r, &line, &column);
+                    return fail(line, column, QStringLiteral("expected <quiz> as the outermost element, found <%1>").arg(r.name()));
+                }
                 haveRoot = true;
                 if (!readElement(r, root, 0))
                     return r.hasError() ? fail(int(r.lineNumber()), int(r.columnNumber()) + 1,
@@ -99,13 +102,26 @@ public:
     }
 
 private:
+    // The reader stands after a start tag; messages name where the tag starts.
+    void tagStart(const QXmlStreamReader &r, int *line, int *column) const
+    {
+        const qsizetype end = qsizetype(r.characterOffset());
+        const qsizetype start = end > 0 ? m_text->lastIndexOf(QLatin1Char('<'), end - 1) : -1;
+        if (start < 0) {
+            *line = int(r.lineNumber());
+            *column = int(r.columnNumber()) + 1;
+            return;
+        }
+        *line = int(r.lineNumber()) - int(QStringView(*m_text).mid(start, end - start).count(QLatin1Char('\n')));
+        *column = int(start - (m_text->lastIndexOf(QLatin1Char('\n'), start - 1) + 1)) + 1;
+    }
+
     // Called on the element's start tag; returns after its end tag.
     bool readElement(QXmlStreamReader &r, Node &node, int depth)
     {
         node.name = r.name().toString();
         node.attributes = r.attributes();
-        node.line = int(r.lineNumber());
-        node.column = int(r.columnNumber()) + 1;
+        tagStart(r, &node.line, &node.column);
         while (!r.atEnd()) {
             r.readNext();
             switch (r.tokenType()) {
@@ -135,6 +151,7 @@ private:
     }
 
     QString m_fileName;
+    const QString *m_text = nullptr;
 };
 
 TextFormat formatOf(const Node &n)

@@ -136,6 +136,9 @@ QString markdownToHtml(const QString &text)
     }
     flushParagraph();
     closeList();
+    // One paragraph alone (an answer, a short question) stays inline.
+    if (out.startsWith(QLatin1String("<p>")) && out.endsWith(QLatin1String("</p>")) && out.count(QLatin1String("<p>")) == 1)
+        out = out.mid(3, out.size() - 7);
     return out;
 }
 
