@@ -232,6 +232,21 @@ bool hasWildcard(const QString &answer)
     return false;
 }
 
+// Control characters have no place in a question and none in the XML we
+// write; they are dropped so every bank reads back as it was written.
+QString clean(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != 0x09 && u != 0x0A) || u == 0xFFFE || u == 0xFFFF)
+            continue;
+        out += c;
+    }
+    return out;
+}
+
 struct Candidate {
     BankQuestion q;
     QString categoryName;
@@ -374,10 +389,16 @@ QString convertOne(const qfile::Question &in, FilePool &pool, QStringList &besid
     b.reference = extras.reference.value_or(QString());
     b.tutor = extras.tutor.value_or(QString());
 
+    for (QString *text : {&b.question, &b.explanation, &b.clue, &b.reference, &b.tutor, &b.qtype})
+        *text = clean(*text);
+    for (QString &a : b.answers)
+        a = clean(a);
+
+    const QString name = clean(in.name);
     const QString plain = qfile::plainText(b.question);
-    if (!in.name.isEmpty() && plain.size() > kLongQuestionText && !plain.startsWith(in.name))
-        b.name = in.name;
-    out.categoryName = qfile::categoryName(in.category);
+    if (!name.isEmpty() && plain.size() > kLongQuestionText && !plain.startsWith(name))
+        b.name = name;
+    out.categoryName = clean(qfile::categoryName(in.category));
     if (out.categoryName.isEmpty())
         out.categoryName = QStringLiteral("General");
     return {};

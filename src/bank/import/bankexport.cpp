@@ -234,7 +234,8 @@ ExportedBank exportMoodleXml(const BankData &bank, const QString &resourceFolder
 
         w.writeStartElement(QStringLiteral("question"));
         w.writeAttribute(QStringLiteral("type"), shortAnswer ? QStringLiteral("shortanswer") : QStringLiteral("multichoice"));
-        const QString extras = qfile::extrasJson(extrasOf(q, natural, false));
+        // A hint is read back trimmed; a clue that would not survive that rides in the comment too.
+        const QString extras = qfile::extrasJson(extrasOf(q, natural, q.clue != q.clue.trimmed()));
         if (!extras.isEmpty())
             w.writeComment(QLatin1Char(' ') + qfile::kExtrasTag + QLatin1Char(' ') + commentSafe(xmlText(extras)) + QLatin1Char(' '));
         w.writeStartElement(QStringLiteral("name"));
@@ -320,7 +321,8 @@ ExportedBank exportGift(const BankData &bank, const QString &resourceFolder)
         const bool shortAnswer = fillIn(q);
         const int right = correctIn(q);
         // "=" marks the one right answer; without one, the shares of the mark say which are right.
-        const bool equals = !shortAnswer && right == 1 && q.qtype != QLatin1String("multi_answer");
+        // Answers that are all "=" would read back as a short answer, so a lone answer takes a share too.
+        const bool equals = !shortAnswer && right == 1 && q.qtype != QLatin1String("multi_answer") && q.answers.size() > 1;
         const QString natural = shortAnswer ? QStringLiteral("fill_in_the_blank")
             : equals                        ? QStringLiteral("single_answer")
                                             : QStringLiteral("multi_answer");
