@@ -5,6 +5,8 @@
 #include "bank/import/bankconvert.h"
 #include "bank/import/questionfile.h"
 
+#include <cstdio>
+
 // What every question-file reader promises: a file is refused with a located
 // message or read; a read file becomes a bank that stays inside the program's
 // tables, with every question either kept or listed as skipped; the files it
@@ -13,22 +15,37 @@
 
 namespace kzfuzz {
 
-inline bool sameQuestions(const kz::BankData &a, const kz::BankData &b)
+// The first difference between two banks' questions and categories, or an empty text.
+inline QString questionsDiffer(const kz::BankData &a, const kz::BankData &b)
 {
     if (a.questions.size() != b.questions.size() || a.categories.size() != b.categories.size())
-        return false;
+        return QStringLiteral("%1 questions in %2 categories, read back %3 in %4")
+            .arg(a.questions.size()).arg(a.categories.size()).arg(b.questions.size()).arg(b.categories.size());
     for (qsizetype i = 0; i < a.categories.size(); ++i) {
         if (a.categories[i].name != b.categories[i].name || a.categories[i].count != b.categories[i].count)
-            return false;
+            return QStringLiteral("category %1: %2 | %3").arg(i + 1).arg(a.categories[i].name, b.categories[i].name);
     }
     for (qsizetype i = 0; i < a.questions.size(); ++i) {
         const kz::BankQuestion &x = a.questions[i], &y = b.questions[i];
-        if (x.question != y.question || x.answers != y.answers || x.correct != y.correct || x.explanation != y.explanation
-            || x.qtype != y.qtype || x.category != y.category || x.clue != y.clue || x.reference != y.reference
-            || x.tutor != y.tutor || x.name != y.name || x.diagrams != y.diagrams || x.exhibits != y.exhibits)
-            return false;
+        auto field = [&](const char *what, const QString &u, const QString &v) {
+            return u == v ? QString() : QStringLiteral("question %1, %2: [%3] | [%4]").arg(i + 1).arg(QLatin1String(what), u, v);
+        };
+        QString d = field("text", x.question, y.question);
+        if (d.isEmpty()) d = field("answers", x.answers.join(QLatin1Char('|')), y.answers.join(QLatin1Char('|')));
+        if (d.isEmpty() && x.correct != y.correct) d = QStringLiteral("question %1, correct").arg(i + 1);
+        if (d.isEmpty()) d = field("explanation", x.explanation, y.explanation);
+        if (d.isEmpty()) d = field("qtype", x.qtype, y.qtype);
+        if (d.isEmpty() && x.category != y.category) d = QStringLiteral("question %1, category").arg(i + 1);
+        if (d.isEmpty()) d = field("clue", x.clue, y.clue);
+        if (d.isEmpty()) d = field("reference", x.reference, y.reference);
+        if (d.isEmpty()) d = field("tutor", x.tutor, y.tutor);
+        if (d.isEmpty()) d = field("name", x.name, y.name);
+        if (d.isEmpty()) d = field("diagrams", x.diagrams.join(QLatin1Char('|')), y.diagrams.join(QLatin1Char('|')));
+        if (d.isEmpty()) d = field("exhibits", x.exhibits.join(QLatin1Char('|')), y.exhibits.join(QLatin1Char('|')));
+        if (!d.isEmpty())
+            return d;
     }
-    return true;
+    return {};
 }
 
 // GIFT has no way to write "->" in a short answer: such an answer reads as a matching pair.
@@ -53,7 +70,11 @@ inline void checkReadBackAs(const kz::ConvertedBank &first, const QByteArray &wr
         return;
     const kz::ConvertedBank second = kz::convertQuestionFile(*again.file, QStringLiteral("fuzz"));
     KZ_FUZZ_CHECK(second.skipped.isEmpty());
-    KZ_FUZZ_CHECK(sameQuestions(first.bank, second.bank));
+    const QString difference = questionsDiffer(first.bank, second.bank);
+    if (!difference.isEmpty())
+        std::fprintf(stderr, "kzfuzz: %s read back differs: %s\n", qPrintable(name),
+                     qPrintable(QString(difference).replace(QLatin1Char('\n'), QLatin1String("\\n"))));
+    KZ_FUZZ_CHECK(difference.isEmpty());
 }
 
 inline void checkQuestionFile(const kz::qfile::ReadResult &r, const QString &fileName)

@@ -285,9 +285,27 @@ QString naturalQtype(const qfile::Question &q)
     return QStringLiteral("single_answer");
 }
 
-// One question as a record, or the reason it cannot be one.
-QString convertOne(const qfile::Question &in, FilePool &pool, QStringList &besideSource, Candidate &out)
+// A question with the control characters of all its texts dropped, and
+// the blanks they may have hidden at either end.
+qfile::Question cleaned(const qfile::Question &q)
 {
+    qfile::Question c = q;
+    auto tidy = [](QString &s) { s = clean(s).trimmed(); };
+    for (QString *text : {&c.name, &c.text, &c.generalFeedback, &c.category})
+        tidy(*text);
+    for (qfile::Answer &a : c.answers) {
+        tidy(a.text);
+        tidy(a.feedback);
+    }
+    for (QString &h : c.hints)
+        tidy(h);
+    return c;
+}
+
+// One question as a record, or the reason it cannot be one.
+QString convertOne(const qfile::Question &raw, FilePool &pool, QStringList &besideSource, Candidate &out)
+{
+    const qfile::Question in = cleaned(raw);
     const QString kind = kindReason(in);
     if (!kind.isEmpty())
         return kind;
@@ -389,16 +407,13 @@ QString convertOne(const qfile::Question &in, FilePool &pool, QStringList &besid
     b.reference = extras.reference.value_or(QString());
     b.tutor = extras.tutor.value_or(QString());
 
-    for (QString *text : {&b.question, &b.explanation, &b.clue, &b.reference, &b.tutor, &b.qtype})
+    for (QString *text : {&b.clue, &b.reference, &b.tutor, &b.qtype})
         *text = clean(*text);
-    for (QString &a : b.answers)
-        a = clean(a);
 
-    const QString name = clean(in.name);
     const QString plain = qfile::plainText(b.question);
-    if (!name.isEmpty() && plain.size() > kLongQuestionText && !plain.startsWith(name))
-        b.name = name;
-    out.categoryName = clean(qfile::categoryName(in.category));
+    if (!in.name.isEmpty() && plain.size() > kLongQuestionText && !plain.startsWith(in.name))
+        b.name = in.name;
+    out.categoryName = qfile::categoryName(in.category);
     if (out.categoryName.isEmpty())
         out.categoryName = QStringLiteral("General");
     return {};

@@ -105,8 +105,18 @@ QByteArray bankExtras(const BankData &b)
 
 QString categoryPath(const BankData &b, int category)
 {
-    const QString name = category >= 1 && category <= b.categories.size() ? b.categories[category - 1].name : QString();
-    return QStringLiteral("$course$/top/") + (name.isEmpty() ? QStringLiteral("General") : name);
+    QString name = category >= 1 && category <= b.categories.size() ? b.categories[category - 1].name : QString();
+    if (name.isEmpty())
+        name = QStringLiteral("General");
+    // A name read from a path ("Networking/OSPF") is written as that path, so
+    // platforms nest it; one that would not read back so is one category, its
+    // slashes doubled.
+    const QStringList segments = name.split(QLatin1Char('/'));
+    const bool nested = std::all_of(segments.begin(), segments.end(),
+                                    [](const QString &s) { return !s.isEmpty() && s == s.simplified(); });
+    if (!nested)
+        name.replace(QLatin1Char('/'), QLatin1String("//"));
+    return QStringLiteral("$course$/top/") + name;
 }
 
 // A name for a question without one: the start of its text, as the platforms make it.

@@ -243,14 +243,14 @@ QString categoryName(const QString &path)
                 current += QLatin1Char('/');
                 ++i;
             } else {
-                segments << current.trimmed();
+                segments << current.simplified();
                 current.clear();
             }
         } else {
             current += p[i];
         }
     }
-    segments << current.trimmed();
+    segments << current.simplified();
     segments.removeAll(QString());
     // Every platform category hangs below the fixed "top"; it names nothing.
     if (!segments.isEmpty() && segments.first() == QLatin1String("top"))
