@@ -173,6 +173,9 @@ private slots:
         QTest::newRow("syntax error") << QByteArray("Q {=a\n") << "bad.gift: line 1, column 3: expected \"}\" to close the answers that start here";
         QTest::newRow("nothing to ask") << QByteArray("Q {=1 -> a}\n\nQ2 {#3}\n") << "bad.gift: holds no question this program can ask (2 skipped)";
         QTest::newRow("empty") << QByteArray() << "bad.gift: holds no question this program can ask";
+        QTest::newRow("too few") << QByteArray("Q1 {=a ~b}\n\nQ2 {=c ~d}\n\nQ3 {#1}\n")
+                                 << "bad.gift: holds only 2 questions this program can ask; a bank needs at least 4, "
+                                    "since it is asked in four equal quizzes (1 skipped)";
     }
     void refusedFiles()
     {

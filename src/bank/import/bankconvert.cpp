@@ -489,6 +489,7 @@ ConvertedBank convertQuestionFile(const qfile::QuestionFile &file, const QString
     }
     // The bank is asked in four quizzes of equal size: a rest of one to three would never be asked.
     while (kept.size() % 4 != 0) {
+        ++out.leftOver;
         const Candidate c = kept.takeLast();
         out.skipped << SkippedQuestion{c.line, c.name,
                                        QStringLiteral("left out so the bank splits evenly into Quizzes A to D "

@@ -26,6 +26,7 @@ struct ConvertedBank {
     QList<qfile::File> files;      // to be written into the bank's folder under these names
     QStringList besideSource;      // diagram and exhibit files to copy from beside the source file
     QList<SkippedQuestion> skipped;
+    int leftOver = 0;  // questions left out so the count is a multiple of 4
 };
 
 // A question text longer than this (as plain text) keeps its name for lists.

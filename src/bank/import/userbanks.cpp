@@ -186,9 +186,16 @@ PreparedBank UserBankStore::prepareBytes(const QByteArray &bytes, const QString 
     p.converted = convertQuestionFile(*read.file, QFileInfo(path).completeBaseName());
     BankData &b = p.converted.bank;
     if (b.questions.isEmpty()) {
-        p.error = read.file->fileName + QStringLiteral(": holds no question this program can ask");
-        if (!p.converted.skipped.isEmpty())
-            p.error += QStringLiteral(" (%1 skipped)").arg(p.converted.skipped.size());
+        if (p.converted.leftOver > 0)
+            p.error = read.file->fileName
+                + QStringLiteral(": holds only %1 question%2 this program can ask; a bank needs at least 4, "
+                                 "since it is asked in four equal quizzes")
+                      .arg(p.converted.leftOver)
+                      .arg(p.converted.leftOver == 1 ? QString() : QStringLiteral("s"));
+        else
+            p.error = read.file->fileName + QStringLiteral(": holds no question this program can ask");
+        if (p.converted.skipped.size() > p.converted.leftOver)
+            p.error += QStringLiteral(" (%1 skipped)").arg(p.converted.skipped.size() - p.converted.leftOver);
         return p;
     }
     b.product_number = b.test_number = productNumberFor(p.name);
