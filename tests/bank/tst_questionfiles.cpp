@@ -225,8 +225,9 @@ private slots:
         const QByteArray xml = "<quiz><question type=\"multichoice\"><questiontext format=\"html\"><text>"
                                "&lt;p&gt;Q&lt;/p&gt;&lt;img src=\"@@PLUGINFILE@@/..%2F..%2Fevil.png\"&gt;</text>"
                                "<file name=\"../../evil.png\" encoding=\"base64\">" + png + "</file>"
-                               "<file name=\"blank.htm\" encoding=\"base64\">" + png + "</file></questiontext>"
-                               "<generalfeedback format=\"html\"><text>see &lt;img src=\"@@PLUGINFILE@@/blank.htm\"&gt;</text></generalfeedback>"
+                               "</questiontext>"
+                               "<generalfeedback format=\"html\"><text>see &lt;img src=\"@@PLUGINFILE@@/Question.gif\"&gt;</text>"
+                               "<file name=\"Question.gif\" encoding=\"base64\">" + png + "</file></generalfeedback>"
                                "<answer fraction=\"100\"><text>a</text></answer><answer fraction=\"0\"><text>b</text></answer>"
                                "</question></quiz>";
         QByteArray four;
@@ -237,11 +238,27 @@ private slots:
         const BankQuestion &q = c.bank.questions[0];
         QCOMPARE(q.diagrams, QStringList{"evil.png"});
         QCOMPARE(q.question, QStringLiteral("<p>Q</p>"));
-        QCOMPARE(q.explanation, QStringLiteral("see <img src=\"blank_2.htm\">"));
+        QCOMPARE(q.explanation, QStringLiteral("see <img src=\"Question_2.gif\">"));
         for (const qfile::File &f : c.files) {
             QVERIFY2(isSafeSlotValue(f.name), qPrintable(f.name));
             QVERIFY(!isReservedFileName(f.name));
         }
+    }
+
+    // Only pictures and text exhibits are kept in a bank's folder; a question bringing anything else is skipped.
+    void embeddedFileOfAnotherKind()
+    {
+        const QByteArray data = QByteArray("[Desktop Entry]\nExec=sh\n").toBase64();
+        QByteArray xml = "<quiz>";
+        for (int i = 0; i < 5; ++i)
+            xml += "<question type=\"multichoice\"><questiontext format=\"html\"><text>Q" + QByteArray::number(i) + "</text>"
+                + (i == 0 ? "<file name=\"run.desktop\" encoding=\"base64\">" + data + "</file>" : QByteArray())
+                + "</questiontext><answer fraction=\"100\"><text>a</text></answer><answer fraction=\"0\"><text>b</text></answer></question>";
+        const ConvertedBank c = convertText(xml + "</quiz>", QStringLiteral("k.xml"));
+        QCOMPARE(c.bank.questions.size(), 4);
+        QCOMPARE(c.skipped.first().reason,
+                 QStringLiteral("it embeds \"run.desktop\", a kind of file a bank does not keep (pictures and .txt exhibits only)"));
+        QVERIFY(c.files.isEmpty());
     }
 
     // Our own fields ride in a comment; a slot naming a path outside the folder is refused.
@@ -252,9 +269,11 @@ private slots:
         QTest::newRow("fields") << QByteArray("// kavex-zerud: {\"reference\":\"https://example.org\",\"tutor\":\"t1\",\"clue\":\"c\",\"qtype\":\"no_reorder\",\"exhibits\":[\"\",\"lab\"]}")
                                 << "";
         QTest::newRow("slot outside") << QByteArray("// kavex-zerud: {\"diagrams\":[\"../../etc/passwd\"]}")
-                                      << "a diagram names a file outside the bank's folder";
+                                      << "a diagram names a file outside the bank's folder or of a kind it does not keep";
         QTest::newRow("hidden exhibit") << QByteArray("// kavex-zerud: {\"exhibits\":[\".bashrc\"]}")
-                                        << "an exhibit names a file outside the bank's folder";
+                                        << "an exhibit names a file outside the bank's folder or of a kind it does not keep";
+        QTest::newRow("desktop file") << QByteArray("// kavex-zerud: {\"diagrams\":[\"run.desktop\"]}")
+                                      << "a diagram names a file outside the bank's folder or of a kind it does not keep";
         QTest::newRow("not json") << QByteArray("// kavex-zerud: {reference") << "its kavex-zerud comment is not a valid field list";
     }
     void extrasComment()
@@ -333,6 +352,7 @@ private slots:
         QTest::newRow("no context") << "Plain" << "Plain";
         QTest::newRow("only top") << "$course$/top" << "";
         QTest::newRow("blanks") << " $course$/ A / B " << "A/B";
+        QTest::newRow("doubled slash at the start of a name") << "$course$/top/// x/y" << "x/y";
     }
     void categoryNames()
     {

@@ -117,6 +117,13 @@ bool isExhibit(const QString &name)
     return QFileInfo(name).suffix().toLower() == QLatin1String("txt");
 }
 
+// The bank's folder keeps pictures and text exhibits only: the pages and the
+// desktop open what lies there, and nothing else is a question's to bring.
+bool isKeptFileKind(const QString &name)
+{
+    return isPicture(name) || isExhibit(name);
+}
+
 // A file name from another platform as a plain name in the bank's folder.
 QString safeFileName(const QString &name)
 {
@@ -353,6 +360,11 @@ QString convertOne(const qfile::Question &raw, FilePool &pool, QStringList &besi
     b.qtype = extras.qtype.value_or(naturalQtype(in));
 
     // Files of the question text become its diagrams and exhibits.
+    for (const qfile::File &f : in.files + in.otherFiles) {
+        if (!isKeptFileKind(f.name))
+            return QStringLiteral("it embeds \"%1\", a kind of file a bank does not keep (pictures and .txt exhibits only)")
+                .arg(f.name);
+    }
     QHash<QString, QString> finalNames;
     for (const qfile::File &f : in.files)
         finalNames.insert(f.name, pool.place(f));
@@ -361,7 +373,8 @@ QString convertOne(const qfile::Question &raw, FilePool &pool, QStringList &besi
     QSet<QString> inSlots;
     auto fromExtras = [&](const std::optional<QStringList> &given, QStringList &slotValues) {
         for (const QString &v : *given) {
-            if (!isSafeSlotValue(v))
+            // Markers, lab names and reserved numbers have no dot; files are pictures or text.
+            if (!isSafeSlotValue(v) || (v.contains(QLatin1Char('.')) && !isKeptFileKind(v)))
                 return false;
             slotValues << finalNames.value(v, v);
             if (finalNames.contains(v))
@@ -372,9 +385,9 @@ QString convertOne(const qfile::Question &raw, FilePool &pool, QStringList &besi
         return true;
     };
     if (extras.diagrams && !fromExtras(extras.diagrams, b.diagrams))
-        return QStringLiteral("a diagram names a file outside the bank's folder");
+        return QStringLiteral("a diagram names a file outside the bank's folder or of a kind it does not keep");
     if (extras.exhibits && !fromExtras(extras.exhibits, b.exhibits))
-        return QStringLiteral("an exhibit names a file outside the bank's folder");
+        return QStringLiteral("an exhibit names a file outside the bank's folder or of a kind it does not keep");
     for (const qfile::File &f : in.files) {
         if (!extras.diagrams && isPicture(f.name) && b.diagrams.size() < kSlots) {
             b.diagrams << finalNames.value(f.name);

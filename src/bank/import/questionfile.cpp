@@ -251,6 +251,16 @@ QString categoryName(const QString &path)
         }
     }
     segments << current.simplified();
+    // A slash at either end of a name cannot be told from the separator beside it.
+    for (QString &segment : segments) {
+        while (segment.startsWith(QLatin1Char('/')) || segment.endsWith(QLatin1Char('/'))) {
+            if (segment.startsWith(QLatin1Char('/')))
+                segment.remove(0, 1);
+            if (segment.endsWith(QLatin1Char('/')))
+                segment.chop(1);
+            segment = segment.simplified();
+        }
+    }
     segments.removeAll(QString());
     // Every platform category hangs below the fixed "top"; it names nothing.
     if (!segments.isEmpty() && segments.first() == QLatin1String("top"))
