@@ -6,6 +6,8 @@
 #include "bank/import/bankconvert.h"
 #include "bank/import/userbanks.h"
 #include "doubles.h"
+#include "saver/saverlogic.h"
+#include "saver/security.h"
 #include "setup/bankmenu.h"
 #include "setup/pick_a_quiz.h"
 #include "shell/welcome.h"
@@ -14,6 +16,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <functional>
 
@@ -158,6 +161,79 @@ private slots:
         QCOMPARE(p.plan.recordOf(3), 9);
         QCOMPARE(p.run.current_record, qint16(1));
         QCOMPARE(p.questions[1].question, QStringLiteral("Which IP protocol number carries OSPF?"));
+    }
+
+    // A test of the user bank ends in its own history and flags files, lists a
+    // long question by its name, and its retake asks the user bank again.
+    void open_thenResultsHistoryAndRetake()
+    {
+        Setup s;
+        pick_a_quiz *w = s.open();
+        s.openThroughMenu(kFixtures + QStringLiteral("features.gift"));
+        const QString product = s.t->header.product_number;
+        w->which_quiz[3]->click();
+        w->Command1->click();
+        QWidget *test = s.windows.window(QStringLiteral("quest"));
+        QVERIFY(test);
+        // As judged: the first two wrong, the third right.
+        s.t->questions[3].status = 2;
+        s.t->questions[7].status = 2;
+        s.t->questions[11].status = 1;
+        QVERIFY(QMetaObject::invokeMethod(test, "end_the_test"));
+        QWidget *results = s.windows.window(QStringLiteral("finalscore"));
+        QVERIFY(results && results->isVisible());
+        auto *list = results->findChild<QListWidget *>(QStringLiteral("List1"));
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->item(2)->text(), QStringLiteral(" 3.) [11]  BGP attribute"));
+        QVERIFY(QFileInfo::exists(QDir::current().filePath(QStringLiteral("history.%1.STUDENT.htm").arg(product))));
+        QVERIFY(QFileInfo::exists(QDir::current().filePath(QStringLiteral("%1.STUDENT.results").arg(product))));
+        QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("history.70042.STUDENT.htm"))));
+
+        results->findChild<QPushButton *>(QStringLiteral("cmd_retake"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(s.t->header.product_number, product);
+        QVERIFY(s.windows.window(QStringLiteral("quest")) && s.windows.window(QStringLiteral("quest"))->isVisible());
+        QCOMPARE(s.t->plan.selection_mode, QStringLiteral("IMMEDIATE_WRONG"));
+        QCOMPARE(int(s.t->plan.N), 2);
+        QCOMPARE(s.t->plan.recordOf(1), 3);
+        QCOMPARE(s.t->plan.recordOf(2), 7);
+        QCOMPARE(s.t->questions[7].question, QStringLiteral("Which statements about VLANs are true?"));
+    }
+
+    // The category chooser asks only the user bank's chosen category.
+    void open_thenCategoryTest()
+    {
+        Setup s;
+        pick_a_quiz *w = s.open();
+        s.openThroughMenu(kFixtures + QStringLiteral("features.gift"));
+        w->remove_all_cats();
+        w->lst_cats_not_to_ask->findItems(QStringLiteral("Networking/Switching"), Qt::MatchExactly).first()->setSelected(true);
+        w->add_the_cats();
+        QCOMPARE(s.categories(), QStringList{"Networking/Switching"});
+        w->startCategoryQuiz();
+        const Program &p = *s.t;
+        QVERIFY(s.windows.window(QStringLiteral("quest")) && s.windows.window(QStringLiteral("quest"))->isVisible());
+        QCOMPARE(int(p.plan.N), 4);
+        for (int e = 1; e <= p.plan.N; ++e)
+            QCOMPARE(p.questions[p.plan.recordOf(e)].category, qint16(2));
+    }
+
+    void open_thenFlashCards()
+    {
+        Setup s;
+        pick_a_quiz *w = s.open();
+        s.openThroughMenu(kFixtures + QStringLiteral("basic.txt"));
+        w->flashCards();
+        auto *saver = qobject_cast<Security *>(s.windows.window(QStringLiteral("Security")));
+        QVERIFY(saver);
+        const auto shownIsOurs = [&] {
+            for (int n = 1; n <= 4; ++n) {
+                if (saver->Text1->toPlainText().contains(markupToText(s.t->questions[n].question).replace(QLatin1String("\r\n"), QLatin1String("\n"))))
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY2(shownIsOurs(), qPrintable(saver->Text1->toPlainText()));
     }
 
     void open_refusedFileLeavesTheBank()
