@@ -48,6 +48,7 @@ struct QuestionRecord {
     qint16 category = 0;
     QString tutor;
     qint16 quiz_number = 0;
+    QString name;  // the question's own name from a question file, shown in lists instead of a long text
 };
 
 struct TestHeader {
@@ -88,5 +89,7 @@ QString simulatorMarker(const QuestionRecord &r);
 bool isSimulatorMarker(const QString &diagramSlot1);
 int quizOfRecord(int recordNumber);
 int correctCount(const QuestionRecord &r);
+// What a list of questions shows for a record: its name when it has one, otherwise its text.
+QString questionListText(const QuestionRecord &r);
 
 }  // namespace kz

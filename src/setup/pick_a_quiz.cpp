@@ -2,6 +2,7 @@
 #include "ui/formhelpers.h"
 
 #include "bank/bankfill.h"
+#include "setup/bankmenu.h"
 #include "results/studentfiles.h"
 #include "saver/saversetup.h"
 #include "setup/testplan.h"
@@ -350,6 +351,7 @@ void pick_a_quiz::buildMenus()
         return a;
     };
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    new BankMenu(this, file, m_program);  // the user's own question banks
     mnu_savesettings = action(file, "mnu_savesettings", QStringLiteral("Save Settings"), &pick_a_quiz::saveSettings);
     mnu_exit = action(file, "mnu_exit", QStringLiteral("E&xit Program"), &pick_a_quiz::exitProgram);
     QMenu *history = bar->addMenu(QStringLiteral("Histor&y"));
