@@ -369,7 +369,7 @@ bool runTest(Session &s, Watcher &watcher, RegionReporter &reporter, BarePanel &
         QString answerPage;
         reporter.arm(isAnswerBrowser);
         const auto shown = watcher.watchNew(centreOf(next), [&] {
-            auto *a = qobject_cast<kz::theanswer *>(s.windows->window(QStringLiteral("theanswer")));
+            auto *a = qobject_cast<kz::theanswer *>(s.windows->window(kz::WindowId::theanswer));
             if (!a)
                 return;
             answerPage = a->text1->evaluate(QStringLiteral("document.documentElement.outerHTML")).toString();
@@ -395,7 +395,7 @@ bool runTest(Session &s, Watcher &watcher, RegionReporter &reporter, BarePanel &
     while (p.run.position < p.plan.N)
         next->click();
     next->click();  // the last Next ends the test
-    return s.windows->isLoaded(QStringLiteral("finalscore"));
+    return s.windows->isLoaded(kz::WindowId::finalscore);
 }
 
 void row(const QString &what, const Stats &ours, const Stats &ref, const QString &target, double limit)

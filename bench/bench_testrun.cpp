@@ -90,7 +90,7 @@ bool runTest(Session &s, kz::pick_a_quiz *setup, QWebEngineView *bare, TestFigur
     next->click();
     f.lastNext = msSince(t);
     f.endedProgram = s.app->ends > endsBefore;
-    f.resultsShown = s.windows->isLoaded(QStringLiteral("finalscore"));
+    f.resultsShown = s.windows->isLoaded(kz::WindowId::finalscore);
     return s.program.run.position >= s.program.plan.N;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QByteArray>
 #include <QString>
+#include <optional>
 #include <QStringList>
 #include <random>
 
@@ -27,6 +29,10 @@ public:
     // Returns the text typed, or an empty text when the box was cancelled.
     virtual QString inputBox(QObject *owner, const QString &prompt, const QString &title = {},
                              const QString &proposed = {}) = 0;
+    // The file chosen to open or to write, or an empty text when the dialog was
+    // cancelled. `filter` lists the kinds as "Name (*.a *.b);;Other (*)".
+    virtual QString openFileName(QObject *, const QString &, const QString &) { return {}; }
+    virtual QString saveFileName(QObject *, const QString &, const QString &, const QString &) { return {}; }
 };
 
 class Clock {
@@ -79,6 +85,14 @@ class DetachedProcessStart final : public ProcessStart {
 public:
     bool start(const QString &program, const QStringList &arguments,
                const QString &workingDirectory) override;
+};
+
+// Fetches a web document, waiting for the whole reply (the upgrade check).
+// No value when nothing usable came back.
+class WebFetch {
+public:
+    virtual ~WebFetch() = default;
+    virtual std::optional<QByteArray> get(const QString &address, int timeoutMs, qint64 maxBytes) = 0;
 };
 
 // Ends the process: the real one leaves every event loop, a test records the call.

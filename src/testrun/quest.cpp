@@ -1,6 +1,7 @@
 #include "quest.h"
 #include "ui/formhelpers.h"
 
+#include "results/finalscore.h"
 #include "results/studentfiles.h"
 #include "shell/conversions.h"
 #include "shell/errorlog.h"
@@ -10,6 +11,7 @@
 #include "shell/settingsstore.h"
 #include "testrun/judging.h"
 #include "testrun/pages.h"
+#include "testrun/testrun.h"
 #include "testrun/theanswer.h"
 #include "ui/artwork.h"
 #include "ui/defaultbutton.h"
@@ -165,17 +167,17 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
             const QString file = m_program.run.working.exhibits[i + 1];
             if (file.isEmpty())
                 return;
-            QWidget *w = m_windows.show(QStringLiteral("Exhibit"));
-            if (w)
-                QMetaObject::invokeMethod(w, "showFile", Q_ARG(QString, m_program.resource_folder + file));
+            m_windows.show(WindowId::Exhibit);
+            if (auto *w = m_windows.window<FileViewer>(WindowId::Exhibit))
+                w->showFile(m_program.resource_folder + file);
         });
         connect(diagrambutton[i], &QPushButton::clicked, this, [this, i] {
             const QString file = m_program.run.working.diagrams[i + 1];
             if (file.isEmpty())
                 return;
-            QWidget *w = m_windows.show(QStringLiteral("Diagram"));
-            if (w)
-                QMetaObject::invokeMethod(w, "showFile", Q_ARG(QString, m_program.resource_folder + file));
+            m_windows.show(WindowId::Diagram);
+            if (auto *w = m_windows.window<FileViewer>(WindowId::Diagram))
+                w->showFile(m_program.resource_folder + file);
         });
     }
     for (QPushButton *b : {cluebutton, cmdtutor})
@@ -255,10 +257,8 @@ void quest::buildMenus()
 
     Program &p = m_program;
     connect(menu_printquestion, &QAction::triggered, this, [this] {
-        m_program.run.print_mode = true;
-        show_answer();
-        m_program.run.print_mode = false;
-        m_windows.unload(QStringLiteral("theanswer"));
+        show_answer(AnswerDisplay::Print);
+        m_windows.unload(WindowId::theanswer);
     });
     connect(menu_quittest, &QAction::triggered, this, [this] {
         m_program.run.position = qint16(m_program.plan.N + 1);
@@ -321,8 +321,8 @@ void quest::buildMenus()
     connect(mnu_changeemailadd, &QAction::triggered, this, &quest::changeEmailClick);
     connect(menu_contents, &QAction::triggered, this, [this] { m_program.seams.shellOpen->open(this, QStringLiteral("kavex.chm"), 1); });
     connect(menu_about, &QAction::triggered, this, [this] {
-        m_windows.unload(QStringLiteral("About1"));
-        if (auto *about = qobject_cast<QDialog *>(m_windows.load(QStringLiteral("About1"))))
+        m_windows.unload(WindowId::About1);
+        if (auto *about = qobject_cast<QDialog *>(m_windows.load(WindowId::About1)))
             about->exec();
     });
 }
@@ -437,13 +437,13 @@ void quest::unloadStep()
 {
     Timer1->stop();
     qApp->removeEventFilter(this);
-    m_windows.unload(QStringLiteral("pick_a_quiz"));
+    m_windows.unload(WindowId::pick_a_quiz);
 }
 
 void quest::closeEvent(QCloseEvent *e)
 {
     e->ignore();
-    m_windows.unload(QStringLiteral("quest"));
+    m_windows.unload(WindowId::quest);
 }
 
 void quest::releasePaints()
@@ -463,7 +463,7 @@ bool quest::event(QEvent *e)
     }
     // Activation makes sure the setup window is loaded (it stays hidden).
     if (e->type() == QEvent::WindowActivate && m_windows.activatedFromAnotherWindow(this))
-        m_windows.load(QStringLiteral("pick_a_quiz"));
+        m_windows.load(WindowId::pick_a_quiz);
     return QMainWindow::event(e);
 }
 
@@ -568,11 +568,8 @@ void quest::show_quest()
         diagrambutton[i]->hide();
     }
     giveFocus(cmd_buttons[0]);
-    // 2.
-    run.single_answer = true;
-    p.seams.random->reseedFromClock();
-    // 3.
-    run.position = qint16(run.position + 1);
+    // 2., 3. and 7. to 13.: the model decides the next question.
+    const QuestionStep next = testRun().advance(*p.seams.random);
     // 4.
     QString caption = QStringLiteral("Kavex Practice Test for ") + p.header.test_name + QStringLiteral(" - Question ")
         + vbStr(qint64(run.position)) + QStringLiteral(" of") + vbStr(qint64(plan.N));
@@ -586,44 +583,18 @@ void quest::show_quest()
         w->setVisible(live);
     // 6.
     cmd_buttons[1]->setVisible(p.options.back_button == 1);
-    // 7.
-    if (run.position > plan.N) {
+    if (next.ended) {
         end_the_test();
         return;
     }
-    // 8.
-    const int r = plan.recordOf(run.position);
-    if (r < 1 || r > kMaxQuestions) {
+    if (next.badRecord) {
         logFailure(errSubscript, QStringLiteral("show_quest()"));
         return;
     }
-    run.current_record = qint16(r);
-    QuestionRecord &record = p.questions[r];
+    QuestionRecord &record = p.questions[next.record];
     qid->setText(vbStr(qint64(record.qid)));
     question_number->setText(vbStr(qint64(run.position)));
-    // 9. and 10.
-    run.answer_count = qint16(answerCount(record));
-    const auto order = displayOrder(record, run.answer_count, p.options.shuffle_answers == 1, *p.seams.random);
-    // 11.
-    run.working = record;
-    if (record.shuffled == 0) {
-        record.shuffled = 1;
-        for (int k = 1; k <= kAnswerPositions; ++k) {
-            run.working.answers[k] = record.answers[order[k]];
-            run.working.correct[k] = record.correct[order[k]];
-        }
-        for (int k = 1; k <= kAnswerPositions; ++k) {
-            record.answers[k] = run.working.answers[k];
-            record.correct[k] = run.working.correct[k];
-        }
-    }
-    // 12.
     giveFocus(cmd_buttons[0]);
-    run.correct_count = qint16(correctCount(run.working));
-    if (run.correct_count > 1)
-        run.single_answer = false;
-    // 13.
-    run.input_kind = inputKind(run.working, p.options.radio, run.single_answer);
     // 14.
     prepareSimulatorTask();
     // 15.
@@ -640,21 +611,7 @@ void quest::show_quest()
     const QString opening = read_page_opening(p.program_folder, &openingOk);
     if (!openingOk)
         logFailure(errFileNotFound, QStringLiteral("show_quest()"));
-    QuestionPage page;
-    page.resourceFolder = p.resource_folder;
-    page.position = run.position;
-    page.inputKind = run.input_kind;
-    page.answerCount = run.answer_count;
-    page.correctCount = run.correct_count;
-    page.labels = run.labels;
-    page.fontSize = run.font_size;
-    page.fontName = run.font_name;
-    page.numberHint = p.options.number_hint != 0;
-    page.embed = p.options.embed != 0;
-    page.tutorSite = maker::tutorSite;
-    page.playerDownloadPage = maker::playerDownloadPage();
-    page.testNumber = p.header.test_number;
-    set_wow_question_html(opening + build_question_html(page, run.working, record));
+    set_wow_question_html(opening + testRun().questionHtml(p.resource_folder, p.header.test_number));
     // 17.
     giveFocus(cmd_buttons[0]);
 }
@@ -785,29 +742,23 @@ void quest::startProgram(const QString &program, const QStringList &arguments, c
 
 void quest::storeAnswer(bool forBack)
 {
-    Program &p = m_program;
-    RunState &run = p.run;
-    const int r = run.current_record;
-    if (r < 1 || r > kMaxQuestions)
-        return;
-    QuestionRecord &record = p.questions[r];
+    const RunState &run = m_program.run;
+    PageAnswer answer;
     const QString &kind = run.input_kind;
     const bool radio = kind == kinds::radio || (!forBack && kind == kinds::winSim);
-    if (!radio && kind != kinds::check && kind != kinds::fill)
-        return;
-    // One read of the whole form: each field read apart would cost a round trip.
-    const WebBrowser::AnswerForm form = WebBrowser1->readAnswerForm();
-    if (radio) {
-        for (int k = 1; k <= run.answer_count && k <= kAnswerPositions; ++k)
-            record.chosen[k] = form.radio[k] ? 1 : 0;
-    } else if (kind == kinds::check) {
-        for (int k = 1; k <= kAnswerPositions; ++k)
-            record.chosen[k] = 0;
-        for (int k = 1; k <= run.answer_count && k <= kAnswerPositions; ++k)
-            record.chosen[k] = form.checkBox[k] ? 1 : 0;
-    } else {
-        record.typed_answer = form.text;
+    if (radio || kind == kinds::check || kind == kinds::fill) {
+        // One read of the whole form: each field read apart would cost a round trip.
+        const WebBrowser::AnswerForm form = WebBrowser1->readAnswerForm();
+        for (int k = 1; k <= run.answer_count && k <= kAnswerPositions; ++k) {
+            if (radio)
+                answer.chosen[k] = form.radio[k];
+            else if (kind == kinds::check)
+                answer.chosen[k] = form.checkBox[k];
+        }
+        if (kind == kinds::fill)
+            answer.typed = form.text;
     }
+    testRun().takeAnswer(answer, forBack);
 }
 
 void quest::next_click()
@@ -834,64 +785,23 @@ void quest::back_click()
         return;
     StepScope step(*this);
     holdPaints();
-    RunState &run = m_program.run;
     giveFocus(WebBrowser1);
     storeAnswer(true);
-    run.position = qint16(qMax(0, run.position - 2));
-    m_windows.unload(QStringLiteral("Diagram"));
-    m_windows.unload(QStringLiteral("Exhibit"));
+    testRun().stepBack();
+    m_windows.unload(WindowId::Diagram);
+    m_windows.unload(WindowId::Exhibit);
     show_quest();
 }
 
 void quest::check_answer()
 {
-    Program &p = m_program;
-    RunState &run = p.run;
-    const int r = run.current_record;
+    TestRun model = testRun();
+    const int r = m_program.run.current_record;
     if (r < 1 || r > kMaxQuestions)
         return;
-    QuestionRecord &record = p.questions[r];
-    const QuestionRecord &w = run.working;
-    // 1.
-    bool right = true;
-    run.answer_text[r].clear();
-    // 2.
-    const QString &marker = w.diagrams[1];
-    if (marker == kMarkerDragDrop || marker == kMarkerDesktopSim || marker == kMarkerDesktopSim2) {
-        // Only a result of a run started for this question counts.
-        const QString file = taskResultFile(p.program_folder, w);
-        right = run.task_program_started && resultFileSaysSuccess(file);
-        QFile::remove(findFileIgnoringCase(file));
-    } else if (marker == kMarkerRouterSim) {
-        right = routerSimIsRight(w, outIniPath(p.program_folder));
-    } else {
-        if (isFillIn(w)) {
-            run.answer_text[r] = record.typed_answer;
-            right = fillInIsRight(w, record.typed_answer);
-        } else {
-            for (int i = 1; i <= kAnswerPositions; ++i) {
-                const int chosen = record.chosen[i] == 1 ? 1 : 0;
-                if (chosen)
-                    run.answer_text[r] += QStringLiteral(" ") + QChar(64 + i);
-                if (chosen != w.correct[i])
-                    right = false;
-            }
-        }
-        if (marker == kMarkerWinSim && correctCount(w) == 0) {
-            const QString file = p.program_folder + QStringLiteral("OUT.ini");
-            right = resultFileSaysSuccess(file);
-            QFile::remove(findFileIgnoringCase(file));
-        }
-    }
-    run.verdict = right ? 1 : 99;
-    // 3. and 4.
-    const int q = w.qid;
-    if (q >= 1 && q <= kMaxQuestions)
-        p.plan.answer_flags[q] = right ? QStringLiteral("0") : QStringLiteral("1");
-    record.status = right ? 1 : 2;
-    if ((right && p.options.show_when_right == 1) || (!right && p.options.show_when_wrong == 1))
+    const bool right = model.judge(m_program.program_folder);
+    if (model.showsAnswerAfter(right))
         show_answer();
-    // 5. and 6.
     calculate_score();
     recount_categories();
 }
@@ -899,59 +809,41 @@ void quest::check_answer()
 void quest::calculate_score()
 {
     Program &p = m_program;
-    int right = 0, wrong = 0;
-    for (int i = 1; i <= p.plan.N; ++i) {
-        const int r = p.plan.recordOf(i);
-        if (r < 1 || r > kMaxQuestions)
-            continue;
-        right += p.questions[r].status == 1 ? 1 : 0;
-        wrong += p.questions[r].status == 2 ? 1 : 0;
-    }
-    score->setText(vbStr(qint64(right)) + QStringLiteral("/") + vbStr(qint64(wrong + right)));
-    if (const auto pct = percentOneDecimal(right, right + wrong))
+    const LiveScore s = testRun().score();
+    score->setText(s.text());
+    if (const auto pct = s.percent())
         Percent_Right->setText(vbStr(*pct) + QStringLiteral("%"));
-    if (right + wrong == 0) {
+    if (s.judged == 0) {
         the_gauge->hide();  // nothing judged yet: no red share to draw
     } else {
-        const double share = 1.0 - double(right) / double(right + wrong);
+        const double share = s.wrongShare();
         const int height = int(share * Gauge1->height());
         the_gauge->setGeometry(Gauge1->x(), Gauge1->y(), Gauge1->width(), height);
         // Below 20 twips the red bar is not drawn.
         the_gauge->setVisible(share * 2175 >= 20 && p.options.live_scoring == 1);
     }
-    p.right_count = qint16(right);
+    p.right_count = qint16(s.right);
 }
 
 void quest::recount_categories()
 {
+    testRun().recountCategories();
+}
+
+TestRun quest::testRun()
+{
     Program &p = m_program;
-    for (int c = 1; c <= p.cats.cat_count && c <= kMaxCategories; ++c) {
-        p.cats.cat_asked[c] = 0;
-        p.cats.cat_right[c] = 0;
-    }
-    for (int i = 1; i <= p.plan.N; ++i) {
-        const int r = p.plan.recordOf(i);
-        if (r < 1 || r > kMaxQuestions)
-            continue;
-        const int c = p.questions[r].category;
-        if (c < 1 || c > p.cats.cat_count)
-            continue;
-        ++p.cats.cat_asked[c];
-        if (p.questions[r].status == 1)
-            ++p.cats.cat_right[c];
-    }
+    return TestRun(p.questions, p.cats, p.plan, p.options, p.run);
 }
 
 void quest::timer1_timer()
 {
     Program &p = m_program;
-    if (p.options.timed_test != 1)
+    if (p.options.timed_test != timing::on)
         return;
-    // Second boundaries passed, not whole seconds between the two times.
-    const qint64 elapsed = p.seams.clock->now().toSecsSinceEpoch() - p.plan.test_start_time.toSecsSinceEpoch();
-    const double left = p.options.time_limit - double(qint64(elapsed * 10 / 60)) / 10.0;
-    if (qint64(p.options.time_limit) * 60 - elapsed < 0) {
-        p.options.timed_test = 99;
+    const std::optional<double> timeLeft = testRun().timeLeft(p.seams.clock->now());
+    if (!timeLeft) {
+        p.options.timed_test = timing::stopped;
         m_resultsPending = true;
         releasePaints();
         {
@@ -960,6 +852,7 @@ void quest::timer1_timer()
         }
         return;
     }
+    const double left = *timeLeft;
     setWindowTitle(QStringLiteral("Practice Test for ") + p.header.test_name + QStringLiteral(" - Question ") + vbStr(qint64(p.run.position))
                    + QStringLiteral(" of") + vbStr(qint64(p.plan.N)) + QStringLiteral(" ---  Time Left:") + vbStr(left) + QStringLiteral(" min."));
     lbltime->setText(vbStr(left) + QStringLiteral(" min."));
@@ -972,8 +865,8 @@ void quest::showResultsAfterExpiry()
         return;
     m_ended = true;
     Timer1->stop();
-    m_windows.unload(QStringLiteral("finalscore"));
-    m_windows.show(QStringLiteral("finalscore"));
+    m_windows.unload(WindowId::finalscore);
+    m_windows.show(WindowId::finalscore);
 }
 
 void quest::end_the_test()
@@ -991,11 +884,12 @@ void quest::end_the_test()
     // 3.
     writeAnswerFlags(p, answerFlagsFileName(p.header.test_number, p.plan.student_name));
     // 4. and 5.
-    m_windows.unload(QStringLiteral("finalscore"));
-    if (QWidget *results = m_windows.show(QStringLiteral("finalscore")))
-        QMetaObject::invokeMethod(results, "save_history");
+    m_windows.unload(WindowId::finalscore);
+    m_windows.show(WindowId::finalscore);
+    if (auto *results = m_windows.window<finalscore>(WindowId::finalscore))
+        results->save_history();
     // 6.
-    m_windows.unload(QStringLiteral("quest"));
+    m_windows.unload(WindowId::quest);
 }
 
 void quest::setFont(int sizeIndex, const QString &name)
@@ -1013,11 +907,11 @@ void quest::setFont(int sizeIndex, const QString &name)
         menufont[1]->setChecked(menufont[1]->text() == run.font_name);
         menufont[2]->setChecked(menufont[2]->text() == run.font_name);
     }
-    run.position = qint16(run.position - 1);
+    testRun().repeat();
     show_quest();
 }
 
-void quest::show_answer()
+void quest::show_answer(AnswerDisplay display)
 {
     StepScope step(*this);
     releasePaints();
@@ -1028,15 +922,15 @@ void quest::show_answer()
         return;
     // 1. and 4.
     run.working = p.questions[r];
-    if (p.questions[r].status == 1)
-        run.verdict = 1;
-    else if (p.questions[r].status == 2)
-        run.verdict = 99;
+    if (p.questions[r].status == status::right)
+        run.verdict = verdicts::right;
+    else if (p.questions[r].status == status::wrong)
+        run.verdict = verdicts::wrong;
     // 2., 5. to 8.
     const QString composed = composeAnswerText(p, p.resource_folder);
     // 9.
-    m_windows.unload(QStringLiteral("theanswer"));
-    auto *answer = qobject_cast<theanswer *>(m_windows.load(QStringLiteral("theanswer")));
+    m_windows.unload(WindowId::theanswer);
+    auto *answer = qobject_cast<theanswer *>(m_windows.load(WindowId::theanswer));
     if (!answer)
         return;
     answer->cmdtutor->hide();
@@ -1046,13 +940,13 @@ void quest::show_answer()
     answer->webcmd->setVisible(!answer->webLink.isEmpty());
     // 11. and 12.
     centreWindow(answer);
-    if (run.print_mode) {
+    if (display == AnswerDisplay::Print) {
         answer->Command2_Click();
         answer->hide();
         return;
     }
     answer->exec();
-    m_windows.unload(QStringLiteral("theanswer"));
+    m_windows.unload(WindowId::theanswer);
 }
 
 void quest::HTML_Click(const QString &whichClicked)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "testrun/testrun.h"
 #include "testrun/webbrowser.h"
+#include "ui/testwindow.h"
 #include "ui/windowregistry.h"
 
 #include <QLabel>
@@ -16,7 +18,7 @@ class Program;
 
 // The test window: one question page at a time, Next and Back, the clock,
 // the live score, the option menus, and the end of the test.
-class quest : public QMainWindow, public KzWindow {
+class quest : public QMainWindow, public KzWindow, public TestWindow {
     Q_OBJECT
 public:
     quest(Program &program, WindowRegistry &windows, QWidget *parent = nullptr);
@@ -24,10 +26,10 @@ public:
     void unloadStep() override;
 
     // Procedures the other windows call.
-    Q_INVOKABLE void start_first_question();
+    Q_INVOKABLE void start_first_question() override;
     Q_INVOKABLE void show_quest();
     Q_INVOKABLE void end_the_test();
-    Q_INVOKABLE void show_answer();
+    void show_answer(AnswerDisplay display = AnswerDisplay::Modal) override;
     Q_INVOKABLE void HTML_Click(const QString &whichClicked);
     void check_answer();
     void calculate_score();
@@ -62,6 +64,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // The rules of the running test, over the program's test state.
+    TestRun testRun();
     void buildMenus();
     void storeAnswer(bool forBack);
     void set_wow_question_html(const QString &page);

@@ -9,8 +9,8 @@ namespace kz {
 
 void registerWebWindows(Program &program, WindowRegistry &windows)
 {
-    for (const QString &name : {QStringLiteral("quest"), QStringLiteral("theanswer"), QStringLiteral("Exhibit"), QStringLiteral("Diagram")})
-        windows.registerWindow(name, [&program, &windows, name] { return kzCreateWebWindow(name, program, windows); });
+    for (const WindowId id : {WindowId::quest, WindowId::theanswer, WindowId::Exhibit, WindowId::Diagram})
+        windows.registerWindow(id, [&program, &windows, id] { return kzCreateWebWindow(windowName(id), program, windows); });
 }
 
 }  // namespace kz

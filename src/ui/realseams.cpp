@@ -3,7 +3,11 @@
 #include "shell/shelltarget.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QDir>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QWidget>
@@ -15,6 +19,8 @@ Dialogs::Answer QtDialogs::messageBox(QObject *owner, const QString &text, int b
 {
     QMessageBox box(qobject_cast<QWidget *>(owner));
     box.setWindowTitle(title.isEmpty() ? m_title : title);
+    // Messages can carry outside text (file and question names): never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (buttonsAndIcon & 0x0F) {
     case OkCancel:
@@ -56,11 +62,38 @@ QString QtDialogs::inputBox(QObject *owner, const QString &prompt, const QString
     return ok ? text : QString();
 }
 
+QString QtDialogs::openFileName(QObject *owner, const QString &title, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(qobject_cast<QWidget *>(owner), title.isEmpty() ? m_title : title, QString(), filter);
+}
+
+QString QtDialogs::saveFileName(QObject *owner, const QString &title, const QString &proposed, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(qobject_cast<QWidget *>(owner), title.isEmpty() ? m_title : title, proposed, filter);
+}
+
 bool DesktopShellOpen::open(QObject *, const QString &target, int)
 {
     // The desktop decides how a document opens; normal or maximised is only a wish.
     const QUrl url = shellTargetUrl(target, QDir::currentPath());
     return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+std::optional<QByteArray> NetworkWebFetch::get(const QString &address, int timeoutMs, qint64 maxBytes)
+{
+    QNetworkAccessManager net;
+    QNetworkRequest request{QUrl(address)};
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply *reply = net.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    std::optional<QByteArray> body;
+    if (reply->error() == QNetworkReply::NoError)
+        body = reply->read(maxBytes);
+    reply->deleteLater();
+    return body;
 }
 
 }  // namespace kz

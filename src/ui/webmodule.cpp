@@ -74,10 +74,10 @@ void warmUp()
 
 void registerWindows(Program &program, WindowRegistry &windows)
 {
-    for (const QString &name : {QStringLiteral("quest"), QStringLiteral("theanswer"), QStringLiteral("Exhibit"), QStringLiteral("Diagram")}) {
-        windows.registerWindow(name, [&program, &windows, name]() -> QWidget * {
+    for (const WindowId id : {WindowId::quest, WindowId::theanswer, WindowId::Exhibit, WindowId::Diagram}) {
+        windows.registerWindow(id, [&program, &windows, id]() -> QWidget * {
             const CreateWindow create = module().create;
-            return create ? create(name, program, windows) : nullptr;
+            return create ? create(windowName(id), program, windows) : nullptr;
         });
     }
 }

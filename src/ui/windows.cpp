@@ -17,17 +17,17 @@ namespace kz {
 
 void registerWindows(Program &program, WindowRegistry &windows)
 {
-    windows.registerWindow(QStringLiteral("Welcome"), [&] { return new Welcome(program, windows); });
-    windows.registerWindow(QStringLiteral("loading"), [] { return new loading(); });
-    windows.registerWindow(QStringLiteral("About1"), [&] { return new About1(program, windows); });
-    windows.registerWindow(QStringLiteral("pick_a_quiz"), [&] { return new pick_a_quiz(program, windows); });
+    windows.registerWindow(WindowId::Welcome, [&] { return new Welcome(program, windows); });
+    windows.registerWindow(WindowId::loading, [] { return new loading(); });
+    windows.registerWindow(WindowId::About1, [&] { return new About1(program, windows); });
+    windows.registerWindow(WindowId::pick_a_quiz, [&] { return new pick_a_quiz(program, windows); });
 #ifdef KZ_WEB_MODULE
     webmodule::registerWindows(program, windows);
 #else
     registerWebWindows(program, windows);
 #endif
-    windows.registerWindow(QStringLiteral("finalscore"), [&] { return new finalscore(program, windows); });
-    windows.registerWindow(QStringLiteral("Security"), [&] { return new Security(program, windows); });
+    windows.registerWindow(WindowId::finalscore, [&] { return new finalscore(program, windows); });
+    windows.registerWindow(WindowId::Security, [&] { return new Security(program, windows); });
 }
 
 }  // namespace kz

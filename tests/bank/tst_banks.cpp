@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include "bank/bankfile.h"
 #include "bank/bankfill.h"
-#include "doubles.h"
+#include "coredoubles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -190,5 +190,5 @@ private slots:
     }
 };
 
-KZ_TEST_MAIN(TestBanks)
+QTEST_GUILESS_MAIN(TestBanks)
 #include "tst_banks.moc"

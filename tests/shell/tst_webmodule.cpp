@@ -13,6 +13,7 @@
 
 using namespace kz;
 using kz::test::TestProgram;
+Q_DECLARE_METATYPE(kz::WindowId)
 
 namespace {
 bool webEngineLoaded()
@@ -30,17 +31,17 @@ private slots:
 
     void webWindowsComeFromTheModule_data()
     {
-        QTest::addColumn<QString>("window");
+        QTest::addColumn<WindowId>("window");
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("browser");
-        QTest::newRow("test window") << "quest" << "kz::quest" << "WebBrowser1";
-        QTest::newRow("answer window") << "theanswer" << "kz::theanswer" << "text1";
-        QTest::newRow("exhibit window") << "Exhibit" << "kz::FileViewer" << "text1";
-        QTest::newRow("diagram window") << "Diagram" << "kz::FileViewer" << "Image1";
+        QTest::newRow("test window") << WindowId::quest << "kz::quest" << "WebBrowser1";
+        QTest::newRow("answer window") << WindowId::theanswer << "kz::theanswer" << "text1";
+        QTest::newRow("exhibit window") << WindowId::Exhibit << "kz::FileViewer" << "text1";
+        QTest::newRow("diagram window") << WindowId::Diagram << "kz::FileViewer" << "Image1";
     }
     void webWindowsComeFromTheModule()
     {
-        QFETCH(QString, window);
+        QFETCH(WindowId, window);
         QFETCH(QString, className);
         QFETCH(QString, browser);
         TestProgram t;
@@ -65,7 +66,7 @@ private slots:
         t->resource_folder = t->program_folder + QStringLiteral("juniper/");
         WindowRegistry windows(*t);
         registerWindows(*t, windows);
-        QWidget *q = windows.load(QStringLiteral("quest"));
+        QWidget *q = windows.load(WindowId::quest);
         QVERIFY(q);
         t->questions[1].question = QStringLiteral("Which protocol is link-state?");
         t->questions[1].answers[1] = QStringLiteral("OSPF");
@@ -78,7 +79,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(q, "start_first_question"));
         QCOMPARE(t->run.input_kind, kinds::radio);
         QCOMPARE(q->windowTitle().contains(QStringLiteral("Question  1 of 1")), true);
-        windows.unload(QStringLiteral("quest"));
+        windows.unload(WindowId::quest);
     }
 
     void warmUpOpensTheEngineOnce()
