@@ -38,6 +38,16 @@ QUrl shellTargetUrl(const QString &target, const QString &currentDir)
     return QUrl::fromLocalFile(fi.absoluteFilePath());
 }
 
+QString documentTarget(const QString &target, const QString &programFolder)
+{
+    if (!target.trimmed().endsWith(QLatin1String(".chm"), Qt::CaseInsensitive))
+        return target;
+    QString folder = QDir::fromNativeSeparators(programFolder);
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return QStringLiteral("file:///") + folder + QStringLiteral("docs/guide/index.html");
+}
+
 QString mailtoTarget(const QString &recipient, const QList<QPair<QString, QString>> &fields)
 {
     QString target = QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(recipient, "@+"));

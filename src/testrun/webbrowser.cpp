@@ -193,6 +193,22 @@ void WebBrowser::focusFirstFormControl()
                             " else e.focus(); return true; })()"));
 }
 
+void WebBrowser::arrowKeysBetweenAnswers()
+{
+    // Radio buttons already move with the arrows; check boxes only take Space.
+    // The listener sits on the form, which every write makes anew.
+    evaluate(QStringLiteral(
+        "(function(){ var f = document.forms['frm']; if (!f || f.kzArrows) return false; f.kzArrows = true;"
+        " f.addEventListener('keydown', function(e){"
+        "  var t = e.target; if (!t || t.type != 'checkbox' || e.altKey || e.ctrlKey || e.metaKey) return;"
+        "  var d = (e.key == 'ArrowDown' || e.key == 'ArrowRight') ? 1 : (e.key == 'ArrowUp' || e.key == 'ArrowLeft') ? -1 : 0;"
+        "  if (!d) return;"
+        "  var boxes = Array.prototype.filter.call(f.elements, function(x){ return x.type == 'checkbox'; });"
+        "  var i = boxes.indexOf(t) + d;"
+        "  if (i >= 0 && i < boxes.length) { boxes[i].focus(); e.preventDefault(); }"
+        " }); return true; })()"));
+}
+
 void WebBrowser::applyPageFont(int points, const QString &family)
 {
     // The page's style block writes the size as "12 pt", which this engine
@@ -281,6 +297,12 @@ bool WebBrowser::printPage()
     loop.exec();
     disconnect(c);
     return result;
+}
+
+void WebBrowser::enablePageAccessibility()
+{
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
 }
 
 void WebBrowser::warmUp()

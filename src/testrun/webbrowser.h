@@ -38,6 +38,9 @@ public:
     // The effect of the page's focus script: the first control of form "frm",
     // or its "NEXT" button when the first control is a button.
     void focusFirstFormControl();
+    // The arrow keys move between the check boxes of form "frm" as they move
+    // between its radio buttons; installed again after each write.
+    void arrowKeysBetweenAnswers();
     // Applies the font the page's style block names, and fits pictures to the page's width.
     void applyPageFont(int points, const QString &family);
 
@@ -58,6 +61,10 @@ public:
     // Replaces the print dialog (tests print to a file without showing it).
     std::function<bool(QPrinter &, QWidget *)> printDialog;
 
+    // Exposes the pages to assistive technology (the engine leaves them out on
+    // Linux unless asked). Called before the application object is made; a
+    // value the user set in the environment is kept.
+    static void enablePageAccessibility();
     // Creates the web engine early so the first page appears without its cold start.
     static void warmUp();
     // warmUp() once `window` has painted for the first time.

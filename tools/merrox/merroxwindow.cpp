@@ -212,7 +212,8 @@ void MerroxWindow::buildTask()
     m_status->setStyleSheet(QStringLiteral("color: #b00000;"));
     auto *reset = new QPushButton(QStringLiteral("&Reset"));
     reset->setObjectName(QStringLiteral("resetButton"));
-    auto *doneButton = new QPushButton(QStringLiteral("D&one"));
+    // Alt+O belongs to "Obtain an IP address automatically".
+    auto *doneButton = new QPushButton(QStringLiteral("Do&ne"));
     doneButton->setObjectName(QStringLiteral("doneButton"));
     connect(reset, &QPushButton::clicked, this, [this] {
         showSettings(m_start.task->start);

@@ -407,7 +407,10 @@ void PellantWindow::updateButtons()
 void PellantWindow::done()
 {
     const bool success = m_board->isSolved();
-    if (!taskstart::writeResult(m_start.programFolder, m_start.resultFileName, success)) {
+    QStringList misplaced;
+    for (int item : m_board->misplacedItems())
+        misplaced << m_board->text(item);
+    if (!taskstart::writeResult(m_start.programFolder, m_start.resultFileName, success, misplaced)) {
         m_status->setText(QStringLiteral("The answer could not be saved in %1.")
                               .arg(QDir::toNativeSeparators(taskstart::resultPath(m_start.programFolder, m_start.resultFileName))));
         return;
