@@ -281,7 +281,7 @@ void finalscore::resizeEvent(QResizeEvent *e)
     QDialog::resizeEvent(e);
     // The question list takes what the window gains; the line below it follows.
     List1->setGeometry(8, 296, qMax(601, width() - 10), qMax(95, height() - 432 + 95));
-    Label5->move(Label5->x(), List1->geometry().bottom() + 1);
+    Label5->move(Label5->x(), List1->y() + List1->height() + 1);
 }
 
 bool finalscore::eventFilter(QObject *watched, QEvent *e)

@@ -40,7 +40,10 @@ QUrl shellTargetUrl(const QString &target, const QString &currentDir)
 
 QString documentTarget(const QString &target, const QString &programFolder)
 {
-    if (!target.trimmed().endsWith(QLatin1String(".chm"), Qt::CaseInsensitive))
+    // Only a plain help file name, as the windows name it; addresses and paths stay.
+    const QString name = target.trimmed();
+    if (!name.endsWith(QLatin1String(".chm"), Qt::CaseInsensitive) || name.contains(QLatin1Char(':'))
+        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return target;
     QString folder = QDir::fromNativeSeparators(programFolder);
     if (!folder.endsWith(QLatin1Char('/')))

@@ -484,8 +484,17 @@ bool quest::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::KeyPress) {
         auto *w = qobject_cast<QWidget *>(o);
         auto *k = static_cast<QKeyEvent *>(e);
-        if (w && w->window() == this && k->modifiers() == Qt::AltModifier)
+        if (w && w->window() == this && k->modifiers() == Qt::AltModifier) {
+            const bool inPage = w == WebBrowser1 || WebBrowser1->isAncestorOf(w);
             WebBrowser1->setFocus();
+            // An answer's letter pressed on a button goes on to the page, so
+            // Alt+B chooses answer B wherever the focus was.
+            if (!inPage && k->key() >= Qt::Key_A && k->key() <= Qt::Key_F) {
+                QKeyEvent again(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat());
+                QApplication::sendEvent(WebBrowser1->focusProxy() ? WebBrowser1->focusProxy() : WebBrowser1, &again);
+                return true;
+            }
+        }
     }
     return QMainWindow::eventFilter(o, e);
 }

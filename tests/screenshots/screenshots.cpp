@@ -4,6 +4,7 @@
 // Run under Xvfb with the xcb platform (make screenshots):
 //   screenshots OUTPUT_FOLDER
 
+#include "accesscheck.h"
 #include "doubles.h"
 #include "saver/security.h"
 #include "shell/settingsstore.h"
@@ -243,6 +244,58 @@ void ccnaWindows()
     }
 }
 
+// The focus rings as a keyboard user sees them, and the windows on a dark desktop.
+void usabilityWindows()
+{
+    {
+        Started s(QStringLiteral("juniper"));
+        s.windows.load(kz::WindowId::Welcome);
+        QWidget *welcome = s.windows.show(kz::WindowId::Welcome);
+        welcome->activateWindow();
+        QTest::qWait(300);
+        control<QWidget>(welcome, "help_command")->setFocus(Qt::TabFocusReason);
+        shot(welcome, QStringLiteral("focus-welcome"));
+
+        const int pictured = s.find(hasDiagram);
+        quest *q = s.testOn({pictured, 1, 2});
+        if (!q)
+            return;
+        q->resize(900, 680);
+        q->activateWindow();
+        QTest::qWait(300);
+        q->cmd_buttons[0]->setFocus(Qt::TabFocusReason);
+        shot(q, QStringLiteral("focus-test-bar"));
+    }
+
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(kz::test::darkDesktopPalette());
+    {
+        Started s(QStringLiteral("juniper"));
+        s.windows.load(kz::WindowId::Welcome);
+        QWidget *welcome = s.windows.show(kz::WindowId::Welcome);
+        shot(welcome, QStringLiteral("dark-welcome"));
+        control<QAbstractButton>(welcome, "cmd_start_real")->click();
+        QWidget *setup = s.windows.window(kz::WindowId::pick_a_quiz);
+        control<QTabWidget>(setup, "SSTab1")->setCurrentIndex(1);
+        shot(setup, QStringLiteral("dark-setup-options"));
+
+        s.t->options.show_when_wrong = 0;
+        s.t->options.live_scoring = 1;
+        quest *q = s.testOn({1, 2, 3, 4});
+        if (!q)
+            return;
+        q->resize(900, 680);
+        q->WebBrowser1->evaluate(QStringLiteral("document.forms['frm'].elements['radio1'] && (document.forms['frm'].elements['radio1'][0].checked = true)"));
+        q->cmd_buttons[0]->click();
+        shot(q, QStringLiteral("dark-test"));
+        q->cmd_buttons[0]->click();
+        QTest::qWait(300);
+        q->menu_quittest->trigger();
+        shot(s.windows.window(kz::WindowId::finalscore), QStringLiteral("dark-results"));
+    }
+    QApplication::setPalette(light);
+}
+
 // A companion program as the test window starts it, grabbed on its own.
 void companion(const QString &program, const QString &argument, const QString &name, const QString &taskText = {})
 {
@@ -289,6 +342,7 @@ int main(int argc, char *argv[])
     WebBrowser::warmUp();
 
     juniperWindows();
+    usabilityWindows();
     flashCardsAndSaver();
     ccnaWindows();
     companion(QStringLiteral("quorlab"), QStringLiteral("intro_rip"), QStringLiteral("router-simulator"),

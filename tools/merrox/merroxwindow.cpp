@@ -84,6 +84,8 @@ QWidget *MerroxWindow::buildSettingsPage()
         auto *label = new QLabel(text);
         label->setMinimumWidth(labelWidth);
         label->setBuddy(field);
+        if (auto *address = qobject_cast<IpAddressEdit *>(field))
+            address->setFieldName(QString(text).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
         form->addRow(label, field);
     };
     m_dhcp = new QRadioButton(QStringLiteral("&Obtain an IP address automatically"));
@@ -147,6 +149,7 @@ QWidget *MerroxWindow::buildPrompt()
     const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_console = new QPlainTextEdit;
     m_console->setObjectName(QStringLiteral("console"));
+    m_console->setAccessibleName(QStringLiteral("Command prompt output"));
     m_console->setReadOnly(true);
     m_console->setFont(mono);
     m_console->setStyleSheet(QString::fromLatin1(kConsoleStyle));
