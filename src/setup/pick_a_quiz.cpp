@@ -197,6 +197,7 @@ void pick_a_quiz::buildGeneralTab(QWidget *page)
     txtstudentname->setAlignment(Qt::AlignCenter);
     txtstudentname->setToolTip(QStringLiteral("Type your name here to keep a record of your scores"));
     txtstudentname->setMaxLength(64);
+    txtstudentname->setAccessibleName(QStringLiteral("Your name"));
     connect(txtstudentname, &QLineEdit::textChanged, this, [this](const QString &t) { m_studentName = t; });
     savesettings = whiteButton(place(new QPushButton(QStringLiteral("Sa&ve Settings"), student), "savesettings", 8, 112, 97, 41));
     savesettings->setToolTip(QStringLiteral("This will remember your settings for next time."));
@@ -291,6 +292,8 @@ void pick_a_quiz::buildCategoriesTab(QWidget *page)
     lst_cats_not_to_ask = place(new QListWidget(Frame7), "lst_cats_not_to_ask", 336, 48, 193, 212);
     for (QListWidget *l : {lst_cats_to_ask, lst_cats_not_to_ask})
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lst_cats_to_ask->setAccessibleName(QStringLiteral("Categories to Ask"));
+    lst_cats_not_to_ask->setAccessibleName(QStringLiteral("Categories NOT to Ask"));
     auto button = [&](const char *name, const char *text, int y) {
         auto *b = place(new QPushButton(QString::fromLatin1(text), Frame7), name, 272, y, 41, 25);
         b->setFont(msSansSerif(8.25, true));

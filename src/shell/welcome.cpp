@@ -28,7 +28,9 @@ QLabel *makeLabel(QLabel *l, const char *name, QRect geometry, const QFont &font
     l->setGeometry(geometry);
     l->setFont(font);
     l->setAttribute(Qt::WA_TranslucentBackground);
-    l->setStyleSheet(QStringLiteral("background: transparent;"));
+    // A style sheet takes the label out of its window's palette: it names the
+    // dark text of the white window itself.
+    l->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
     return l;
 }
 }  // namespace

@@ -531,7 +531,7 @@ private slots:
         s->activateWindow();
         QTRY_VERIFY(s->isActiveWindow());
         s->List1->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(s->List1, Qt::Key_Down);
+        QTest::keyClick(s->List1, Qt::Key_Home);
         QTest::keyClick(s->List1, Qt::Key_Down);
         QCOMPARE(s->List1->currentRow(), 1);
         int runs = 0;

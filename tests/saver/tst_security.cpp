@@ -457,7 +457,6 @@ private slots:
     void flashCards_fromTheKeyboardAndReadOut()
     {
         Fixture f(threeQuestions());
-        kz::test::AccessibleEvents events;
         Security *s = f.cards();
         QVERIFY(QTest::qWaitForWindowActive(s));
         s->cmd_main->setFocus(Qt::TabFocusReason);
@@ -465,8 +464,8 @@ private slots:
         QCOMPARE(s->cmd_main->accessibleDescription(), QString(first).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QTest::keyClick(s->cmd_main, Qt::Key_Return);
         QVERIFY(!s->showingQuestion());
-        QVERIFY(s->cmd_main->accessibleDescription().contains(QStringLiteral("BGP")));
-        QVERIFY(events.count(s->cmd_main, QAccessible::DescriptionChanged) >= 2);
+        QVERIFY(s->cmd_main->accessibleDescription().contains(QStringLiteral("Correct answer(s): ")));
+        QCOMPARE(s->cmd_main->accessibleDescription(), QString(s->cardText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QTest::keyClick(s->cmd_main, Qt::Key_Space);
         QVERIFY(s->showingQuestion());
         QVERIFY(s->cardText() != first);

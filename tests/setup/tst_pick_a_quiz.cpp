@@ -459,9 +459,13 @@ private slots:
         QVERIFY(duplicateMnemonics(w).isEmpty());
         w->frmCCNASelect->hide();
         QCOMPARE(w->mnu_savesettings_bar->text(), QStringLiteral("Save Settin&gs"));
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
         s.dialogs().answers = {Dialogs::Ok};
         QTest::keyClick(w, Qt::Key_G, Qt::AltModifier);
+        QTRY_VERIFY(!s.dialogs().asked.isEmpty());
         QCOMPARE(s.dialogs().asked.last().text, QStringLiteral("User Settings have been saved."));
+        QVERIFY(!s.test());  // Alt+S is still the start button's
     }
 
     // On a dark desktop the white buttons keep dark captions, and the rest of

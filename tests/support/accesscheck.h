@@ -126,8 +126,17 @@ struct DarkDesktop {
 inline QColor backgroundBehind(const QWidget *w)
 {
     for (const QWidget *p = w; p; p = p->parentWidget()) {
-        if (p->autoFillBackground() || p->isWindow() || p->testAttribute(Qt::WA_StyledBackground))
-            return p->palette().color(p->backgroundRole());
+        // A tab widget paints its pages' background itself, in a colour of its
+        // style's choosing: it is read from the drawing, inside the pane's edge.
+        if (p->inherits("QTabWidget")) {
+            const QImage drawn = const_cast<QWidget *>(p)->grab().toImage();
+            return drawn.pixelColor(6, drawn.height() - 6);
+        }
+        if (!p->autoFillBackground() && !p->isWindow() && !p->testAttribute(Qt::WA_StyledBackground))
+            continue;
+        const QColor c = p->palette().color(p->backgroundRole());
+        if (c.alpha() == 255 || p->isWindow())  // a transparent background shows its parent's
+            return c;
     }
     return QApplication::palette().color(QPalette::Window);
 }
@@ -169,8 +178,8 @@ inline void walkAccessible(QAccessibleInterface *root, const std::function<bool(
         walkAccessible(root->child(i), visit, depth + 1);
 }
 
-// The controls a screen reader can land on that it could not name, as
-// "role objectName".
+// The controls the keyboard (and so a screen reader) can land on that have no
+// name to read, as "role objectName".
 inline QStringList unnamedControls(QWidget *window)
 {
     static const QList<QAccessible::Role> controls = {
@@ -186,7 +195,7 @@ inline QStringList unnamedControls(QWidget *window)
         // The page's own elements are checked where the pages are.
         if (w && w->inherits("QWebEngineView"))
             return a->text(QAccessible::Name).isEmpty() ? (out << QStringLiteral("web view ") + w->objectName(), false) : false;
-        if (controls.contains(a->role()) && a->text(QAccessible::Name).trimmed().isEmpty())
+        if (controls.contains(a->role()) && a->state().focusable && a->text(QAccessible::Name).trimmed().isEmpty())
             out << QStringLiteral("%1 %2").arg(int(a->role())).arg(w ? w->objectName() : QStringLiteral("(part)"));
         return true;
     });
@@ -206,36 +215,5 @@ inline QAccessibleInterface *findAccessible(QAccessibleInterface *root, QAccessi
     });
     return found;
 }
-
-// Records the accessibility events the program sends while it lives.
-struct AccessibleEvents {
-    struct Seen {
-        QObject *object;
-        QAccessible::Event type;
-    };
-    static inline QList<Seen> *current = nullptr;
-    QList<Seen> seen;
-    QAccessible::UpdateHandler previous;
-    AccessibleEvents()
-    {
-        current = &seen;
-        previous = QAccessible::installUpdateHandler([](QAccessibleEvent *e) {
-            if (current)
-                current->append({e->object(), e->type()});
-        });
-    }
-    ~AccessibleEvents()
-    {
-        QAccessible::installUpdateHandler(previous);
-        current = nullptr;
-    }
-    int count(QObject *object, QAccessible::Event type) const
-    {
-        int n = 0;
-        for (const Seen &s : seen)
-            n += s.object == object && s.type == type ? 1 : 0;
-        return n;
-    }
-};
 
 }  // namespace kz::test

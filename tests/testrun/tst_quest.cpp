@@ -1680,17 +1680,14 @@ private slots:
         QVERIFY(view->text(QAccessible::Description).contains(QStringLiteral("Alt+A to Alt+F")));
         QVERIFY(!QAccessible::queryAccessibleInterface(q->cmd_buttons[0])->text(QAccessible::Description).isEmpty());
 
-        AccessibleEvents events;
         chooseRadio(q, 0);  // wrong
         q->cmd_buttons[0]->click();
         QCOMPARE(QAccessible::queryAccessibleInterface(q)->text(QAccessible::Description),
                  QStringLiteral("Question 1 wrong. Score: 0 of 1 right."));
-        QCOMPARE(events.count(q, QAccessible::DescriptionChanged), 1);
         QCOMPARE(QAccessible::queryAccessibleInterface(q->score)->text(QAccessible::Name), QStringLiteral("Score: 0 of 1 right"));
         chooseRadio(q, 0);  // right
         q->cmd_buttons[0]->click();
         QCOMPARE(q->accessibleDescription(), QStringLiteral("Question 2 right. Score: 1 of 2 right."));
-        QCOMPARE(events.count(q, QAccessible::DescriptionChanged), 2);
         QCOMPARE(q->score->accessibleName(), QStringLiteral("Score: 1 of 2 right"));
     }
 

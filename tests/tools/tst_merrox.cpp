@@ -584,7 +584,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QSignalSpy finished(w.get(), &MerroxWindow::finished);
         QTest::keyClick(w.get(), Qt::Key_N, Qt::AltModifier);
-        QCOMPARE(finished.count(), 1);
+        QTRY_COMPARE(finished.count(), 1);  // a mnemonic presses its button with a short animation
         const QStringList unnamed = kz::test::unnamedControls(w.get());
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
     }
