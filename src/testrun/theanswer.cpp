@@ -8,9 +8,11 @@
 #include "testrun/pages.h"
 #include "ui/accessibility.h"
 #include "ui/artwork.h"
+#include "ui/defaultbutton.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QShortcut>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QTimer>
@@ -195,6 +197,11 @@ theanswer::theanswer(Program &program, WindowRegistry &windows, QWidget *parent)
     webcmd->setAccessibleDescription(QStringLiteral("Opens the reference in your web browser"));
     Command2->setAccessibleDescription(QStringLiteral("Prints this answer"));
     new FocusRing(this);
+    // Enter and Esc close the window from inside the explanation too, as from a
+    // button; the page would keep Esc for itself.
+    new DefaultButtonKeys(this, [this] { return Closeb; });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, Closeb, &QPushButton::click);
 
     connect(Command1, &QPushButton::clicked, this, &theanswer::Command1_Click);
     connect(webcmd, &QPushButton::clicked, this, [this] { m_program.seams.shellOpen->open(this, webLink, 1); });
@@ -227,6 +234,13 @@ void theanswer::loadStep()
     m_heightDiff = height() - text1->height();
     m_barDistance = height() - Frame1->y();
     centreWindow(this);
+}
+
+void theanswer::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // The keyboard starts in the explanation, where the arrows scroll it.
+    QTimer::singleShot(0, text1, [this] { text1->setFocus(Qt::OtherFocusReason); });
 }
 
 void theanswer::closeEvent(QCloseEvent *e)

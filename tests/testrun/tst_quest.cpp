@@ -1780,6 +1780,64 @@ private slots:
         QCOMPARE(description, QStringLiteral("Incorrect."));
     }
 
+    // The answer window without a mouse: the focus starts in the page, which
+    // the arrows scroll; Enter or Esc closes it and the test goes on.
+    void answerWindow_readAndClosedFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("fromPage");
+        QTest::newRow("Enter in the page") << int(Qt::Key_Return) << true;
+        QTest::newRow("Esc in the page") << int(Qt::Key_Escape) << true;
+        QTest::newRow("Enter on Close") << int(Qt::Key_Return) << false;
+    }
+    void answerWindow_readAndClosedFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, fromPage);
+        RunFixture f;
+        quest *q = f.start({1, 9}, [](Program &p) { p.options.show_when_wrong = 1; });
+        chooseRadio(q, 0);
+        bool ringOnClose = false, pageFocused = false, fellBack = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            theanswer *a = f.answerWindow();
+            if (!a || !a->isVisible() || !a->isActiveWindow())
+                return;
+            poll.stop();
+            // Should the keys not close it, the window goes anyway and the test fails.
+            QTimer::singleShot(8000, &f.guard, [&] {
+                if (theanswer *still = f.answerWindow(); still && still->isVisible()) {
+                    fellBack = true;
+                    still->Closeb->click();
+                }
+            });
+            QWidget *page = a->text1->focusProxy() ? a->text1->focusProxy() : a->text1;
+            QTRY_VERIFY(QApplication::focusWidget() == page);
+            pageFocused = true;
+            QWidget *target = page;
+            if (!fromPage) {
+                // Tab along the buttons below the page to Close.
+                a->Command2->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(a->Command2, Qt::Key_Tab);
+                QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(a->Closeb));
+                auto *ring = a->findChild<FocusRing *>();
+                QTRY_VERIFY(ring && ring->target() == a->Closeb);
+                ringOnClose = true;
+                target = a->Closeb;
+            }
+            QTest::keyClick(target, Qt::Key(key));
+        });
+        poll.start();
+        q->cmd_buttons[0]->click();
+        QVERIFY(!fellBack);
+        QVERIFY(pageFocused);
+        QCOMPARE(ringOnClose, !fromPage);
+        QVERIFY(!f.windows.isLoaded(WindowId::theanswer));
+        QCOMPARE(q->question_number->text(), QStringLiteral(" 2"));
+        QVERIFY(q->cmd_buttons[0]->isEnabled());
+    }
+
     // The viewers name what they show.
     void viewers_nameTheirPicture()
     {
