@@ -2,6 +2,7 @@
 // and its grading, drag and drop into real list views, the keyboard path and
 // the result file, plus the content of the sample exercises.
 
+#include "accesscheck.h"
 #include "doubles.h"
 #include "pellant/board.h"
 #include "pellant/pellantwindow.h"
@@ -646,6 +647,20 @@ private slots:
         QVERIFY(!b->isSolved());
         QTest::keyClick(w->view(1), Qt::Key_Down, Qt::ControlModifier);
         QCOMPARE(b->itemsIn(1).indexOf(w->selectedItem()), 2);
+    }
+
+    // Every Alt+letter of the window does one thing, and the hint under the
+    // lists stays readable on a dark desktop.
+    void window_mnemonicsAndHintOnADarkDesktop()
+    {
+        kz::test::DarkDesktop dark;
+        Folder f;
+        f.installSamples();
+        auto w = openWindow(f, QStringLiteral("50011Q4"));
+        const QStringList duplicates = kz::test::duplicateMnemonics(w.get());
+        QVERIFY2(duplicates.isEmpty(), qPrintable(duplicates.join(QStringLiteral("; "))));
+        const QStringList low = kz::test::lowContrastTexts(w.get());
+        QVERIFY2(low.isEmpty(), qPrintable(low.join(QStringLiteral("; "))));
     }
 
     void done_writesSuccessOnlyWhenSolved_data()

@@ -285,7 +285,9 @@ void PellantWindow::buildExercise(quint32 seed)
                          "to the list chosen in \"Move to\", and Ctrl+Up / Ctrl+Down or the Move buttons to change its place."));
     hint->setObjectName(QStringLiteral("hint"));
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #505050;"));
+    // Quieter than the instructions, in the desktop's own colours (a fixed
+    // grey would vanish on a dark theme).
+    hint->setForegroundRole(QPalette::PlaceholderText);
     root->addWidget(hint);
 
     auto *bottom = new QHBoxLayout;
