@@ -1,5 +1,6 @@
 #include "shell/maker.h"
 #include "shell/program.h"
+#include "study/studysession.h"
 #include "testrun/webbrowser.h"
 #include "ui/artwork.h"
 #include "ui/realseams.h"
@@ -37,6 +38,9 @@ int main(int argc, char *argv[])
     program.command_line = QApplication::arguments().mid(1).join(QLatin1Char(' '));
     program.seams.dialogs = std::make_unique<kz::QtDialogs>(kz::maker::programTitle);
     program.seams.shellOpen = std::make_unique<kz::DesktopShellOpen>();
+    // The study record is the candidate's own; the screen saver only shows questions.
+    if (!program.command_line.startsWith(QLatin1String("aaaa")))
+        program.study_session = std::make_shared<kz::study::StudySession>();
 
     kz::WindowRegistry windows(program);
     kz::registerWindows(program, windows);

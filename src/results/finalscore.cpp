@@ -7,6 +7,7 @@
 #include "shell/errorlog.h"
 #include "shell/program.h"
 #include "shell/wholefile.h"
+#include "study/studysession.h"
 #include "testrun/quest.h"
 #include "ui/artwork.h"
 
@@ -148,6 +149,7 @@ void finalscore::loadStep()
     tot->setText(vbStr(qint64(plan.N)));
     per->setText(vbStr(qint64(m_percent)) + QStringLiteral("%"));
     right_score->resize(total_score->width() * m_percent / 100, total_score->height());
+    study::testGraded(p, m_percent, this);
     // 9.
     Label4->setText(m_percent == 100 ? QStringLiteral("Congratulations, you scored perfect!") : QStringLiteral("Take this test until you get 100%"));
     // 10. and 11.

@@ -11,6 +11,8 @@
 #include "shell/maker.h"
 #include "shell/program.h"
 #include "shell/settingsstore.h"
+#include "study/studymenu.h"
+#include "study/studysession.h"
 #include "ui/artwork.h"
 #include "ui/defaultbutton.h"
 
@@ -356,6 +358,7 @@ void pick_a_quiz::buildMenus()
     QMenu *history = bar->addMenu(QStringLiteral("Histor&y"));
     mnu_viewtestscorehistory = action(history, "mnu_viewtestscorehistory", QStringLiteral("View Test Score History"), &pick_a_quiz::viewHistory);
     mnu_resetuserhistory = action(history, "mnu_resetuserhistory", QStringLiteral("Reset User History"), &pick_a_quiz::resetHistory);
+    addStudyEntries(m_program, *this, history);
     QMenu *mode = bar->addMenu(QStringLiteral("Testing M&ode"));
     mnu_simulatormode = action(mode, "mnu_simulatormode", QStringLiteral("Simulator Mode"), &pick_a_quiz::simulatorMode);
     mnu_learningmode = action(mode, "mnu_learningmode", QStringLiteral("Learning Mode (default)"), &pick_a_quiz::learningMode);
@@ -800,10 +803,11 @@ void pick_a_quiz::start_the_quiz_from_command1()
         test->repaint();
     // 11.
     buildAskedList(p, askwrong->isChecked());
+    const bool keepOrder = study::applyStudySelection(p);  // a due review asks most overdue first
     // 12. and 13.
     premarkTest(p);
     // 14.
-    if (o.shuffle_questions == 1 && plan.ask_wrong_mode != 1)
+    if (o.shuffle_questions == 1 && plan.ask_wrong_mode != 1 && !keepOrder)
         shuffleAskedList(p);
     // 15. and 16.
     if (test)

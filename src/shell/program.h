@@ -12,6 +12,10 @@
 
 namespace kz {
 
+namespace study {
+class StudySession;
+}
+
 // What the quiz setup decides and the test run reads (record number of asked
 // entry e = quiz_base + (e - 1) * quiz_stride).
 struct TestPlan {
@@ -125,6 +129,9 @@ public:
 
     // Last bank fill failure, empty when the fill succeeded.
     QString last_fill_error;
+
+    // The candidate's study record; none (nothing recorded) unless Main sets one.
+    std::shared_ptr<study::StudySession> study_session;
 };
 
 // The folder of the running executable, ending with a separator.

@@ -8,6 +8,7 @@
 #include "shell/maker.h"
 #include "shell/program.h"
 #include "shell/settingsstore.h"
+#include "study/studysession.h"
 #include "testrun/judging.h"
 #include "testrun/pages.h"
 #include "testrun/theanswer.h"
@@ -481,6 +482,7 @@ void quest::start_first_question()
     run.current_record = 0;
     run.position = 0;
     m_program.right_count = 0;
+    study::testStarted(m_program, this);
     show_quest();
 }
 
@@ -613,6 +615,7 @@ void quest::show_quest()
     page.playerDownloadPage = maker::playerDownloadPage();
     page.testNumber = p.header.test_number;
     set_wow_question_html(opening + build_question_html(page, run.working, record));
+    study::questionShown(p);
     // 17.
     cmd_buttons[0]->setFocus();
 }
@@ -840,6 +843,7 @@ void quest::check_answer()
     if (q >= 1 && q <= kMaxQuestions)
         p.plan.answer_flags[q] = right ? QStringLiteral("0") : QStringLiteral("1");
     record.status = right ? 1 : 2;
+    study::answerJudged(p, this);
     if ((right && p.options.show_when_right == 1) || (!right && p.options.show_when_wrong == 1))
         show_answer();
     // 5. and 6.
