@@ -97,9 +97,11 @@ void StudyRecord::closeConnection()
 
 bool StudyRecord::failed(const QSqlError &e)
 {
+    // A full disk fails every write alike: one line for the run of them.
+    if (e.text() != m_lastError)
+        qCWarning(lcStudy) << "study record" << m_file << e.text() << e.nativeErrorCode();
     m_lastError = e.text();
     m_lastCode = e.nativeErrorCode().toInt() & 0xff;
-    qCWarning(lcStudy) << "study record" << m_file << e.text() << e.nativeErrorCode();
     return false;
 }
 
@@ -164,9 +166,10 @@ int StudyRecord::userVersion()
     return q.value(0).toInt();
 }
 
-bool StudyRecord::migrate()
+bool StudyRecord::checkVersion()
 {
-    int version = userVersion();
+    // Before anything is written, not even the switch to WAL: a newer program's file stays as it is.
+    const int version = userVersion();
     if (version < 0)
         return false;
     if (version > schemaVersion) {
@@ -174,6 +177,14 @@ bool StudyRecord::migrate()
         m_lastError = QStringLiteral("made by a newer version (schema %1)").arg(version);
         return false;
     }
+    return true;
+}
+
+bool StudyRecord::migrate()
+{
+    int version = userVersion();
+    if (version < 0)
+        return false;
     if (version == schemaVersion)
         return true;
     // Another program may be migrating the same file: take the write lock first, then look again.
@@ -225,7 +236,7 @@ bool StudyRecord::open()
         return true;
     for (int attempt = 0; attempt < 2; ++attempt) {
         m_state = State::Closed;
-        if (openConnection() && checkReadable() && configure() && migrate()) {
+        if (openConnection() && checkReadable() && checkVersion() && configure() && migrate()) {
             m_state = State::Open;
             return true;
         }

@@ -99,6 +99,7 @@ public:
 private:
     bool openConnection();
     bool checkReadable();
+    bool checkVersion();
     bool configure();
     bool migrate();
     bool moveAside();
