@@ -62,11 +62,17 @@ QDateTime utcOf(const QVariant &v)
     return v.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(v.toLongLong(), Qt::UTC);
 }
 
+// A null QString binds as NULL; the text columns hold '' instead.
+QString text(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
 void bindKey(QSqlQuery &q, const BankKey &k)
 {
-    q.addBindValue(k.student);
-    q.addBindValue(k.product);
-    q.addBindValue(k.testNumber);
+    q.addBindValue(text(k.student));
+    q.addBindValue(text(k.product));
+    q.addBindValue(text(k.testNumber));
 }
 }  // namespace
 
@@ -274,11 +280,11 @@ qint64 StudyRecord::startTest(const TestRow &t)
         QSqlQuery q(m_db);
         q.prepare(QStringLiteral("INSERT INTO tests (student, product, test_number, quiz_option, selection, started_utc_ms)"
                                  " VALUES (?, ?, ?, ?, ?, ?)"));
-        q.addBindValue(t.student);
-        q.addBindValue(t.product);
-        q.addBindValue(t.testNumber);
+        q.addBindValue(text(t.student));
+        q.addBindValue(text(t.product));
+        q.addBindValue(text(t.testNumber));
         q.addBindValue(t.quizOption);
-        q.addBindValue(t.selection);
+        q.addBindValue(text(t.selection));
         q.addBindValue(msOf(t.started));
         if (!q.exec())
             return failed(q.lastError());
@@ -308,13 +314,13 @@ bool StudyRecord::addAnswer(const AnswerRow &a)
         QSqlQuery q(m_db);
         q.prepare(QStringLiteral("INSERT INTO answers (student, product, test_number, qid, category, verdict, answer, seconds,"
                                  " answered_utc_ms, test_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        q.addBindValue(a.student);
-        q.addBindValue(a.product);
-        q.addBindValue(a.testNumber);
+        q.addBindValue(text(a.student));
+        q.addBindValue(text(a.product));
+        q.addBindValue(text(a.testNumber));
         q.addBindValue(a.qid);
-        q.addBindValue(a.category);
+        q.addBindValue(text(a.category));
         q.addBindValue(a.right ? QStringLiteral("right") : QStringLiteral("wrong"));
-        q.addBindValue(a.answer);
+        q.addBindValue(text(a.answer));
         q.addBindValue(a.seconds);
         q.addBindValue(msOf(a.when));
         q.addBindValue(a.testId > 0 ? QVariant(a.testId) : QVariant());
@@ -328,9 +334,9 @@ bool StudyRecord::addCardRating(const CardRating &c)
         QSqlQuery q(m_db);
         q.prepare(QStringLiteral("INSERT INTO card_ratings (student, product, test_number, qid, rating, seconds, rated_utc_ms)"
                                  " VALUES (?, ?, ?, ?, ?, ?, ?)"));
-        q.addBindValue(c.student);
-        q.addBindValue(c.product);
-        q.addBindValue(c.testNumber);
+        q.addBindValue(text(c.student));
+        q.addBindValue(text(c.product));
+        q.addBindValue(text(c.testNumber));
         q.addBindValue(c.qid);
         q.addBindValue(c.rating);
         q.addBindValue(c.seconds);

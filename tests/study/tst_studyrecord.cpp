@@ -379,13 +379,14 @@ private slots:
         // Back, then the same question answered again: a second row, the latest counts.
         judge(t, 3, true, QStringLiteral("ospf"), 5);
         judge(t, 4, true, QStringLiteral(" A"), 30);
+        judge(t, 5, false, QString());  // a task judged from its result file: no answer in words
         t->right_count = 2;
         testGraded(*t, 66, nullptr);
         testGraded(*t, 66, nullptr);  // once graded, the test is closed
 
         StudyRecord record(t->study_session->file());
         const QList<AnswerRow> rows = record.answers(kJohn);
-        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0].student, QStringLiteral("JOHN"));  // cleaned and trimmed as for the student's files
         QCOMPARE(rows[0].qid, 3);
         QCOMPARE(rows[0].category, QStringLiteral("Routing"));
@@ -396,6 +397,8 @@ private slots:
         QCOMPARE(rows[1].right, true);
         QCOMPARE(rows[2].category, QStringLiteral("Switching"));
         QCOMPARE(rows[2].seconds, 30.0);
+        QCOMPARE(rows[3].answer, QString());
+        QCOMPARE(rows[3].right, false);
         const QList<TestRow> tests = record.tests(kJohn);
         QCOMPARE(tests.size(), 1);
         QCOMPARE(tests[0].id, rows[0].testId);
