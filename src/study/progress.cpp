@@ -47,13 +47,13 @@ ProgressFigures progressFigures(const Program &p, const QList<AnswerRow> &answer
     QSet<QString> bankCategories;
     for (int c = 1; c <= p.cats.cat_count && c <= kMaxCategories; ++c)
         bankCategories.insert(vbTrim(p.cats.cat_names[c]).toLower());
-    for (const CategoryAccuracy &c : categoryAccuracy(answers)) {
+    for (const CategoryAccuracy &c : categoryAccuracyOfCounted(counted)) {
         if (bankCategories.contains(c.category.trimmed().toLower()))
             f.mastery.append(c);
     }
 
     const QHash<int, int> records = recordsByQid(p);
-    const auto all = schedules(reviewsByQid(answers, ratings));
+    const auto all = schedules(reviewsOfCounted(counted, ratings));
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
         if (!records.contains(it.key()) || it->reviews == 0)
             continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kz::study {
 
@@ -115,20 +116,58 @@ int elapsedDays(const QDateTime &from, const QDateTime &to)
     return int(from.toLocalTime().date().daysTo(to.toLocalTime().date()));
 }
 
+namespace {
+constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
+constexpr int kMixed = std::numeric_limits<int>::min();
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a >= 0 ? a / b : (a - b + 1) / b;
+}
+
+int offsetAt(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime).offsetFromUtc();
+}
+}  // namespace
+
+qint64 LocalDays::dayOf(const QDateTime &t)
+{
+    static const qint64 epochDay = QDate(1970, 1, 1).toJulianDay();
+    const qint64 ms = t.toMSecsSinceEpoch();
+    const qint64 utcDay = floorDiv(ms, kDayMs);
+    auto it = m_offsets.constFind(utcDay);
+    if (it == m_offsets.cend()) {
+        const int first = offsetAt(utcDay * kDayMs), last = offsetAt((utcDay + 1) * kDayMs - 1);
+        it = m_offsets.insert(utcDay, first == last ? first : kMixed);
+    }
+    const int offset = *it != kMixed ? *it : offsetAt(ms);
+    return epochDay + floorDiv(ms + qint64(offset) * 1000, kDayMs);
+}
+
 ItemSchedule replay(const Fsrs &fsrs, QList<Review> reviews)
+{
+    LocalDays days;
+    return replay(fsrs, std::move(reviews), days);
+}
+
+ItemSchedule replay(const Fsrs &fsrs, QList<Review> reviews, LocalDays &days)
 {
     std::stable_sort(reviews.begin(), reviews.end(), [](const Review &a, const Review &b) { return a.when < b.when; });
     ItemSchedule s;
+    qint64 lastDay = 0;
     for (const Review &r : reviews) {
-        s.state = s.reviews == 0 ? fsrs.first(r.rating) : fsrs.next(s.state, elapsedDays(s.lastReview, r.when), r.rating);
+        const qint64 day = days.dayOf(r.when);
+        s.state = s.reviews == 0 ? fsrs.first(r.rating) : fsrs.next(s.state, int(day - lastDay), r.rating);
         s.lastReview = r.when;
         s.lastRating = r.rating;
+        lastDay = day;
         ++s.reviews;
         if (r.rating == Rating::Again)
             ++s.lapses;
     }
     if (s.reviews > 0)
-        s.due = s.lastReview.toLocalTime().date().addDays(fsrs.scheduledDays(s.state.stability));
+        s.due = QDate::fromJulianDay(lastDay + fsrs.scheduledDays(s.state.stability));
     return s;
 }
 

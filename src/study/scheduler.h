@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <array>
 
@@ -77,7 +78,21 @@ struct ItemSchedule {
 // evening and one early next morning are a day apart, as on a paper calendar.
 int elapsedDays(const QDateTime &from, const QDateTime &to);
 
+// The local calendar day of many times. A conversion to local time per
+// review is what a long record spends most on, so the zone's offset is looked
+// up at the start and the end of each UTC day, and per time only on the rare
+// day the two differ.
+class LocalDays {
+public:
+    // The Julian day number of the local date.
+    qint64 dayOf(const QDateTime &t);
+
+private:
+    QHash<qint64, int> m_offsets;  // UTC days since 1970 -> seconds east of UTC, or kMixed
+};
+
 // Replays the reviews (sorted by time here) through the model.
 ItemSchedule replay(const Fsrs &fsrs, QList<Review> reviews);
+ItemSchedule replay(const Fsrs &fsrs, QList<Review> reviews, LocalDays &days);
 
 }  // namespace kz::study

@@ -51,8 +51,8 @@ void StudyMenu::refresh()
     study::StudyRecord *record = s->record(p, &m_setup);
     if (record) {
         const study::BankKey key = study::bankKeyFor(p, m_setup.txtstudentname->text());
-        const QList<study::AnswerRow> answers = record->answers(key);
-        const auto all = study::schedules(study::reviewsByQid(answers, record->cardRatings(key)));
+        const QList<study::AnswerRow> counted = study::latestPerTestAndQuestion(record->answers(key));
+        const auto all = study::schedules(study::reviewsOfCounted(counted, record->cardRatings(key)));
         for (const study::DueItem &d : study::dueItems(p, all, p.seams.clock->now()))
             m_due.append(d.record);
         // Only categories the loaded bank can ask.
@@ -60,7 +60,7 @@ void StudyMenu::refresh()
         for (int c = 1; c <= p.cats.cat_count && c <= kMaxCategories; ++c)
             names.insert(vbTrim(p.cats.cat_names[c]).toLower());
         QList<study::CategoryAccuracy> categories;
-        for (const study::CategoryAccuracy &c : study::categoryAccuracy(answers)) {
+        for (const study::CategoryAccuracy &c : study::categoryAccuracyOfCounted(counted)) {
             if (names.contains(c.category.trimmed().toLower()))
                 categories.append(c);
         }

@@ -32,6 +32,9 @@ void setUpTable(QTableWidget *t, const QStringList &headers, int rows)
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setAlternatingRowColors(true);
     t->verticalHeader()->hide();
+    // Column widths from the first rows: enough for these short figures, and
+    // a long record does not make the window slow to open.
+    t->horizontalHeader()->setResizeContentsPrecision(50);
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     t->horizontalHeader()->setStretchLastSection(true);
 }
@@ -101,18 +104,42 @@ StudyProgress::StudyProgress(Program &program, study::StudyRecord &record, const
         const int stored = readSetting(*program.seams.settings, kPassLine).trimmed().toInt(&ok);
         m_ui->passLine->setValue(ok ? stored : 70);
     }
-    fillScores();
-    fillMastery();
-    fillDue();
-    fillTime();
+    fillScoreTable();
+    fillMasteryTable();
+    fillDueTable();
+    fillTimeTable();
     fillSummary();
+    // A chart is drawn when its tab is first shown; the tables hold every figure from the start.
+    buildChart(m_ui->tabs->currentIndex());
+    connect(m_ui->tabs, &QTabWidget::currentChanged, this, &StudyProgress::buildChart);
     connect(m_ui->passLine, &QSpinBox::valueChanged, this, &StudyProgress::setPassLine);
     connect(m_ui->exportCsv, &QPushButton::clicked, this, &StudyProgress::exportCsv);
 }
 
 StudyProgress::~StudyProgress() = default;
 
-void StudyProgress::fillScores()
+void StudyProgress::buildChart(int tab)
+{
+    if (tab < 0 || tab >= int(m_chartBuilt.size()) || m_chartBuilt[size_t(tab)])
+        return;
+    m_chartBuilt[size_t(tab)] = true;
+    switch (tab) {
+    case 0:
+        buildScoreChart();
+        break;
+    case 1:
+        buildMasteryChart();
+        break;
+    case 2:
+        buildDueChart();
+        break;
+    default:
+        buildTimeChart();
+        break;
+    }
+}
+
+void StudyProgress::buildScoreChart()
 {
     const auto &tests = m_figures.tests;
     QChart *chart = newChart(m_ui->scoreChart, QStringLiteral("Score of each test"));
@@ -139,7 +166,12 @@ void StudyProgress::fillScores()
     dashed.setStyle(Qt::DashLine);
     dashed.setWidth(2);
     m_passSeries->setPen(dashed);
+    updatePassLine();
+}
 
+void StudyProgress::fillScoreTable()
+{
+    const auto &tests = m_figures.tests;
     QTableWidget *t = m_ui->scoreTable;
     setUpTable(t, {QStringLiteral("Graded"), QStringLiteral("Test"), QStringLiteral("Questions"), QStringLiteral("Right"),
                    QStringLiteral("Score"), QStringLiteral("Passed")},
@@ -159,6 +191,10 @@ void StudyProgress::updatePassLine()
 {
     const int pass = m_ui->passLine->value();
     const auto &tests = m_figures.tests;
+    for (int i = 0; i < tests.size(); ++i)
+        setCell(m_ui->scoreTable, i, 5, tests[i].score >= pass ? QStringLiteral("yes") : QStringLiteral("no"));
+    if (!m_passSeries)
+        return;
     m_passSeries->setName(QStringLiteral("Pass line (%1 %)").arg(pass));
     m_passSeries->clear();
     if (!tests.isEmpty()) {
@@ -167,8 +203,6 @@ void StudyProgress::updatePassLine()
         m_passSeries->append(double(from.toMSecsSinceEpoch()), pass);
         m_passSeries->append(double(to.toMSecsSinceEpoch()), pass);
     }
-    for (int i = 0; i < tests.size(); ++i)
-        setCell(m_ui->scoreTable, i, 5, tests[i].score >= pass ? QStringLiteral("yes") : QStringLiteral("no"));
 }
 
 void StudyProgress::setPassLine(int percent)
@@ -182,7 +216,7 @@ void StudyProgress::setPassLine(int percent)
     fillSummary();
 }
 
-void StudyProgress::fillMastery()
+void StudyProgress::buildMasteryChart()
 {
     const auto &cats = m_figures.mastery;
     QChart *chart = newChart(m_ui->masteryChart, QStringLiteral("Mastery per category (latest %1 answers of each)").arg(study::kRecentPerCategory));
@@ -207,7 +241,11 @@ void StudyProgress::fillMastery()
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     series->attachAxis(y);
+}
 
+void StudyProgress::fillMasteryTable()
+{
+    const auto &cats = m_figures.mastery;
     QTableWidget *t = m_ui->masteryTable;
     setUpTable(t, {QStringLiteral("Category"), QStringLiteral("Recent answers"), QStringLiteral("Right"), QStringLiteral("Right (%)"),
                    QStringLiteral("At least (95 % confidence)")},
@@ -221,20 +259,25 @@ void StudyProgress::fillMastery()
     }
 }
 
-void StudyProgress::fillDue()
+void StudyProgress::fillDueTable()
 {
-    QChart *chart = newChart(m_ui->dueChart, QStringLiteral("Reviews due over the next %1 days").arg(study::kDueDays));
-    auto *set = new QBarSet(QStringLiteral("Questions due"));
-    QStringList days;
     QTableWidget *t = m_ui->dueTable;
     setUpTable(t, {QStringLiteral("Day"), QStringLiteral("Questions due")}, study::kDueDays);
     for (int d = 0; d < study::kDueDays; ++d) {
         const QDate day = m_figures.today.addDays(d);
-        const QString label = d == 0 ? QStringLiteral("Today") : QLocale().toString(day, QStringLiteral("ddd d"));
-        days << label;
-        *set << m_figures.dueByDay[size_t(d)];
         setCell(t, d, 0, d == 0 ? QStringLiteral("Today (and overdue)") : QLocale().toString(day, QLocale::LongFormat));
         setCell(t, d, 1, QString::number(m_figures.dueByDay[size_t(d)]), true);
+    }
+}
+
+void StudyProgress::buildDueChart()
+{
+    QChart *chart = newChart(m_ui->dueChart, QStringLiteral("Reviews due over the next %1 days").arg(study::kDueDays));
+    auto *set = new QBarSet(QStringLiteral("Questions due"));
+    QStringList days;
+    for (int d = 0; d < study::kDueDays; ++d) {
+        days << (d == 0 ? QStringLiteral("Today") : QLocale().toString(m_figures.today.addDays(d), QStringLiteral("ddd d")));
+        *set << m_figures.dueByDay[size_t(d)];
     }
     auto *series = new QBarSeries;
     series->append(set);
@@ -254,7 +297,7 @@ void StudyProgress::fillDue()
     chart->legend()->hide();
 }
 
-void StudyProgress::fillTime()
+void StudyProgress::buildTimeChart()
 {
     const auto &tests = m_figures.tests;
     QChart *chart = newChart(m_ui->timeChart, QStringLiteral("Average time per question"));
@@ -278,7 +321,11 @@ void StudyProgress::fillTime()
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
+}
 
+void StudyProgress::fillTimeTable()
+{
+    const auto &tests = m_figures.tests;
     QTableWidget *t = m_ui->timeTable;
     setUpTable(t, {QStringLiteral("Graded"), QStringLiteral("Questions answered"), QStringLiteral("Seconds per question")},
                int(tests.size()));

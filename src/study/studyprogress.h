@@ -3,6 +3,7 @@
 #include "study/progress.h"
 
 #include <QDialog>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -33,11 +34,16 @@ public:
     std::function<QString(QWidget *, const QString &proposed)> chooseExportFile;
 
 private:
-    void fillScores();
-    void fillMastery();
-    void fillDue();
-    void fillTime();
+    void fillScoreTable();
+    void fillMasteryTable();
+    void fillDueTable();
+    void fillTimeTable();
     void fillSummary();
+    void buildChart(int tab);
+    void buildScoreChart();
+    void buildMasteryChart();
+    void buildDueChart();
+    void buildTimeChart();
     void updatePassLine();
 
     std::unique_ptr<Ui::StudyProgress> m_ui;
@@ -46,6 +52,7 @@ private:
     study::BankKey m_key;
     study::ProgressFigures m_figures;
     QLineSeries *m_passSeries = nullptr;
+    std::array<bool, 4> m_chartBuilt{};
 };
 
 }  // namespace kz

@@ -215,8 +215,13 @@ void cardRated(Program &p, QObject *owner, const BankKey &key, int record, Ratin
 
 QHash<int, QList<Review>> reviewsByQid(const QList<AnswerRow> &answers, const QList<CardRating> &ratings)
 {
+    return reviewsOfCounted(latestPerTestAndQuestion(answers), ratings);
+}
+
+QHash<int, QList<Review>> reviewsOfCounted(const QList<AnswerRow> &counted, const QList<CardRating> &ratings)
+{
     QHash<int, QList<Review>> reviews;
-    for (const AnswerRow &a : latestPerTestAndQuestion(answers))
+    for (const AnswerRow &a : counted)
         reviews[a.qid].append({a.when, a.right ? Rating::Good : Rating::Again});
     for (const CardRating &c : ratings) {
         if (c.rating >= 1 && c.rating <= 4)
@@ -229,8 +234,9 @@ QHash<int, ItemSchedule> schedules(const QHash<int, QList<Review>> &reviews, con
 {
     QHash<int, ItemSchedule> result;
     result.reserve(reviews.size());
+    LocalDays days;
     for (auto it = reviews.cbegin(); it != reviews.cend(); ++it)
-        result.insert(it.key(), replay(fsrs, it.value()));
+        result.insert(it.key(), replay(fsrs, it.value(), days));
     return result;
 }
 

@@ -78,6 +78,8 @@ void cardRated(Program &p, QObject *owner, const BankKey &key, int record, Ratin
 // again counts once), right as "good" and wrong as "again", and the
 // flash-card self-ratings.
 QHash<int, QList<Review>> reviewsByQid(const QList<AnswerRow> &answers, const QList<CardRating> &ratings);
+// The same over answers already reduced by latestPerTestAndQuestion.
+QHash<int, QList<Review>> reviewsOfCounted(const QList<AnswerRow> &counted, const QList<CardRating> &ratings);
 QHash<int, ItemSchedule> schedules(const QHash<int, QList<Review>> &reviews, const Fsrs &fsrs = Fsrs());
 
 struct DueItem {

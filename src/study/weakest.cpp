@@ -21,12 +21,13 @@ double wilsonLowerBound(int right, int n, double z)
 QList<AnswerRow> latestPerTestAndQuestion(const QList<AnswerRow> &rows)
 {
     // Walk from the newest: the first row seen for a (test, question) is the one that counts.
-    QSet<QPair<qint64, int>> seen;
+    QSet<quint64> seen;
+    seen.reserve(rows.size());
     QList<AnswerRow> kept;
     kept.reserve(rows.size());
     for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
         if (it->testId > 0) {
-            const QPair<qint64, int> key{it->testId, it->qid};
+            const quint64 key = (quint64(it->testId) << 16) ^ quint64(quint16(it->qid));
             if (seen.contains(key))
                 continue;
             seen.insert(key);
@@ -39,7 +40,11 @@ QList<AnswerRow> latestPerTestAndQuestion(const QList<AnswerRow> &rows)
 
 QList<CategoryAccuracy> categoryAccuracy(const QList<AnswerRow> &rowsOldestFirst, int recent)
 {
-    const QList<AnswerRow> counted = latestPerTestAndQuestion(rowsOldestFirst);
+    return categoryAccuracyOfCounted(latestPerTestAndQuestion(rowsOldestFirst), recent);
+}
+
+QList<CategoryAccuracy> categoryAccuracyOfCounted(const QList<AnswerRow> &counted, int recent)
+{
     QList<CategoryAccuracy> result;
     QHash<QString, int> index;
     for (const AnswerRow &a : counted) {

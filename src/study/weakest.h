@@ -36,6 +36,8 @@ QList<AnswerRow> latestPerTestAndQuestion(const QList<AnswerRow> &rows);
 // One entry per category met, in the order of first appearance, over each
 // category's latest `recent` counted answers.
 QList<CategoryAccuracy> categoryAccuracy(const QList<AnswerRow> &rowsOldestFirst, int recent = kRecentPerCategory);
+// The same over rows already reduced by latestPerTestAndQuestion.
+QList<CategoryAccuracy> categoryAccuracyOfCounted(const QList<AnswerRow> &counted, int recent = kRecentPerCategory);
 
 // The category with the lowest lower bound; ties go to fewer answers, then to the name.
 std::optional<CategoryAccuracy> weakestCategory(const QList<CategoryAccuracy> &categories);

@@ -9,6 +9,7 @@
 
 #include <QtTest>
 #include <cmath>
+#include <ctime>
 
 using namespace kz::study;
 
@@ -177,6 +178,37 @@ private slots:
         QCOMPARE(s.due, at(1).date().addDays(fsrs.scheduledDays(expected.stability)));
         QCOMPARE(s.lapses, 0);
         QCOMPARE(replay(fsrs, {}).reviews, 0);
+    }
+
+    void localDays_agreeWithLocalTimeAcrossClockChanges_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("Berlin, spring forward") << QByteArray("Europe/Berlin") << QDate(2024, 3, 31);
+        QTest::newRow("Berlin, fall back") << QByteArray("Europe/Berlin") << QDate(2024, 10, 27);
+        QTest::newRow("St. John's, half-hour zone") << QByteArray("America/St_Johns") << QDate(2024, 11, 3);
+    }
+    void localDays_agreeWithLocalTimeAcrossClockChanges()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDate, day);
+        if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone)))
+            QSKIP("no time-zone data here");
+        const QByteArray old = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        LocalDays days;
+        int checked = 0;
+        for (QDateTime t(day.addDays(-1), QTime(0, 0), Qt::UTC); t < QDateTime(day.addDays(2), QTime(0, 0), Qt::UTC); t = t.addSecs(7 * 60)) {
+            QCOMPARE(days.dayOf(t), t.toLocalTime().date().toJulianDay());
+            ++checked;
+        }
+        if (old.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", old);
+        tzset();
+        QVERIFY(checked > 600);
     }
 
     void reviews_latestAnswerOfATestCounts()

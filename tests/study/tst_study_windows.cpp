@@ -15,6 +15,7 @@
 #include "study/studysession.h"
 
 #include <QChartView>
+#include <QLineSeries>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -435,16 +436,24 @@ private slots:
         QCOMPARE(column(progress->findChild<QTableWidget *>(QStringLiteral("timeTable")), 2),
                  (QStringList{QStringLiteral("10.0"), QStringLiteral("20.0"), QStringLiteral("30.0")}));
 
-        // Alt+R brings the reviews due; every chart has its title and a name for screen readers.
+        // Alt+R brings the reviews due; each tab shows its chart, with a title and a name for screen readers.
+        auto *tabs = progress->findChild<QTabWidget *>(QStringLiteral("tabs"));
         QTest::keyClick(progress, Qt::Key_R, Qt::AltModifier);
-        QCOMPARE(progress->findChild<QTabWidget *>(QStringLiteral("tabs"))->currentIndex(), 2);
-        for (const char *name : {"scoreChart", "masteryChart", "dueChart", "timeChart"}) {
-            auto *view = progress->findChild<QChartView *>(QString::fromLatin1(name));
+        QCOMPARE(tabs->currentIndex(), 2);
+        const char *views[] = {"scoreChart", "masteryChart", "dueChart", "timeChart"};
+        for (int i = 0; i < 4; ++i) {
+            tabs->setCurrentIndex(i);
+            auto *view = progress->findChild<QChartView *>(QString::fromLatin1(views[i]));
             QVERIFY(view && view->chart());
             QVERIFY(!view->chart()->title().isEmpty());
             QVERIFY(!view->accessibleName().isEmpty());
             QVERIFY(!view->chart()->series().isEmpty());
         }
+        auto *passSeries = qobject_cast<QLineSeries *>(progress->findChild<QChartView *>(QStringLiteral("scoreChart"))->chart()->series().value(1));
+        QVERIFY(passSeries);
+        QCOMPARE(passSeries->name(), QStringLiteral("Pass line (80 %)"));
+        QCOMPARE(passSeries->count(), 2);
+        QCOMPARE(passSeries->at(0).y(), 80.0);
 
         // CSV export of the answers.
         const QString csv = QDir(f.cwd).filePath(QStringLiteral("answers.csv"));
