@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
 
 namespace kz::study {
 
@@ -51,6 +52,9 @@ ProgressFigures progressFigures(const Program &p, const QList<AnswerRow> &answer
         if (bankCategories.contains(c.category.trimmed().toLower()))
             f.mastery.append(c);
     }
+    // Weakest first, as the study menu ranks them.
+    std::stable_sort(f.mastery.begin(), f.mastery.end(),
+                     [](const CategoryAccuracy &a, const CategoryAccuracy &b) { return a.lowerBound < b.lowerBound; });
 
     const QHash<int, int> records = recordsByQid(p);
     const auto all = schedules(reviewsOfCounted(counted, ratings));

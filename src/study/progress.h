@@ -32,7 +32,7 @@ constexpr int kDueDays = 14;
 
 struct ProgressFigures {
     QList<TestFigures> tests;           // graded tests, oldest first
-    QList<CategoryAccuracy> mastery;    // categories of the loaded bank met so far
+    QList<CategoryAccuracy> mastery;    // categories of the loaded bank met so far, weakest first
     QDate today;
     std::array<int, kDueDays> dueByDay{};  // day 0 is today, with everything overdue
     int answers = 0;                    // rows in the record for this student and bank

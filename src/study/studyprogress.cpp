@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QHorizontalBarSeries>
 #include <QLineSeries>
 #include <QLocale>
 #include <QValueAxis>
@@ -219,7 +218,8 @@ void StudyProgress::setPassLine(int percent)
 void StudyProgress::buildMasteryChart()
 {
     const auto &cats = m_figures.mastery;
-    QChart *chart = newChart(m_ui->masteryChart, QStringLiteral("Mastery per category (latest %1 answers of each)").arg(study::kRecentPerCategory));
+    QChart *chart = newChart(m_ui->masteryChart, QStringLiteral("Mastery per category, weakest first (latest %1 answers of each)")
+                                                     .arg(study::kRecentPerCategory));
     auto *right = new QBarSet(QStringLiteral("Right"));
     auto *bound = new QBarSet(QStringLiteral("At least (95 % confidence)"));
     QStringList names;
@@ -228,17 +228,20 @@ void StudyProgress::buildMasteryChart()
         *right << c.percent();
         *bound << int(c.lowerBound * 100);
     }
-    auto *series = new QHorizontalBarSeries;
+    auto *series = new QBarSeries;
     series->append(right);
     series->append(bound);
     chart->addSeries(series);
-    auto *y = new QBarCategoryAxis;
-    y->append(names);
-    auto *x = new QValueAxis;
-    x->setRange(0, 100);
-    x->setLabelFormat(QStringLiteral("%d %%"));
-    chart->addAxis(y, Qt::AlignLeft);
+    auto *x = new QBarCategoryAxis;
+    x->append(names);
+    // Slanted names fit ten categories and more side by side.
+    if (names.size() > 4)
+        x->setLabelsAngle(-55);
+    auto *y = new QValueAxis;
+    y->setRange(0, 100);
+    y->setLabelFormat(QStringLiteral("%d %%"));
     chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
 }

@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <unistd.h>
 
 using namespace kz;
@@ -259,30 +260,32 @@ void fillStudyRecord(Started &s, const QString &file)
     const BankKey key = bankKeyFor(p, QStringLiteral("Alex"));
     StudyRecord record(file);
     const QDateTime now = s.t.clock->now();
-    const int count = p.header.question_count;
-    int r = 1;
-    for (int day = 30, n = 0; day >= 1; day -= 2, ++n) {
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> pick(1, p.header.question_count);
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    for (int day = 29, n = 0; day >= 1; day -= 2, ++n) {
         TestRow t;
         t.student = key.student;
         t.product = key.product;
         t.testNumber = key.testNumber;
         t.quizOption = 1 + n % 4;
         t.selection = QStringLiteral("ALL");
-        t.started = now.addDays(-day).toUTC();
+        t.started = now.addDays(-day).addSecs(-3600 * (n % 5)).toUTC();
         const qint64 id = record.startTest(t);
         int right = 0;
         for (int k = 0; k < 30; ++k) {
-            r = 1 + (r * 37 + 11) % count;
+            const int r = pick(random);
+            const int c = p.questions[r].category;
             AnswerRow a;
             a.student = key.student;
             a.product = key.product;
             a.testNumber = key.testNumber;
             a.qid = p.questions[r].qid;
-            a.category = p.cats.cat_names[p.questions[r].category].trimmed();
+            a.category = p.cats.cat_names[c].trimmed();
             // Better with time, and weaker in some categories than in others.
-            a.right = (k * 7 + n * 3 + p.questions[r].category * 5) % 20 < 9 + n + (p.questions[r].category % 3) * 2;
+            a.right = chance(random) < 0.5 + 0.025 * n - 0.04 * (c % 4);
             right += a.right ? 1 : 0;
-            a.seconds = 40 - n + (k * 13) % 25;
+            a.seconds = 25 + 40 * chance(random) - n;
             a.when = t.started.addSecs(60 * (k + 1));
             a.testId = id;
             record.addAnswer(a);

@@ -422,11 +422,12 @@ private slots:
         QCOMPARE(f.t.settings().read(apps::options, QStringLiteral("study"), QStringLiteral("passline")), QStringLiteral("80"));
         QVERIFY(progress->findChild<QLabel *>(QStringLiteral("summary"))->text().contains(QLatin1String("3 graded tests, 1 at or above the pass line of 80 %")));
 
-        // Mastery over the latest answers: Routing 4 of 6 right, Switching 2 of 6.
+        // Mastery over the latest answers, weakest first: Switching 2 of 6 right, Routing 4 of 6.
         auto *mastery = progress->findChild<QTableWidget *>(QStringLiteral("masteryTable"));
-        QCOMPARE(column(mastery, 0), (QStringList{QStringLiteral("Routing"), QStringLiteral("Switching")}));
+        QCOMPARE(column(mastery, 0), (QStringList{QStringLiteral("Switching"), QStringLiteral("Routing")}));
         QCOMPARE(column(mastery, 1), (QStringList{QStringLiteral("6"), QStringLiteral("6")}));
-        QCOMPARE(column(mastery, 3), (QStringList{QStringLiteral("66 %"), QStringLiteral("33 %")}));
+        QCOMPARE(column(mastery, 3), (QStringList{QStringLiteral("33 %"), QStringLiteral("66 %")}));
+        QCOMPARE(column(mastery, 4), (QStringList{QStringLiteral("9 %"), QStringLiteral("29 %")}));  // Wilson: 0.0968, 0.2999
         auto *due = progress->findChild<QTableWidget *>(QStringLiteral("dueTable"));
         QCOMPARE(due->rowCount(), kDueDays);
         int dueTotal = 0;
