@@ -38,6 +38,7 @@ int main(int argc, char *argv[])
     program.command_line = QApplication::arguments().mid(1).join(QLatin1Char(' '));
     program.seams.dialogs = std::make_unique<kz::QtDialogs>(kz::maker::programTitle);
     program.seams.shellOpen = std::make_unique<kz::DesktopShellOpen>();
+    program.seams.fetch = std::make_unique<kz::NetworkWebFetch>();
     // The study record is the candidate's own; the screen saver only shows questions.
     if (!program.command_line.startsWith(QLatin1String("aaaa")))
         program.study_session = std::make_shared<kz::study::StudySession>();

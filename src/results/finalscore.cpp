@@ -9,6 +9,7 @@
 #include "shell/wholefile.h"
 #include "study/studysession.h"
 #include "testrun/quest.h"
+#include "testrun/testrun.h"
 #include "ui/artwork.h"
 
 #include <QCloseEvent>
@@ -25,11 +26,6 @@ void fill(QWidget *w, const QColor &c)
     w->setPalette(p);
 }
 
-// A number as the print statement writes it: sign blank in front, one blank after.
-QString printed(qint64 n)
-{
-    return vbStr(n) + QLatin1Char(' ');
-}
 }  // namespace
 
 finalscore::finalscore(Program &program, WindowRegistry &windows, QWidget *parent)
@@ -121,19 +117,11 @@ void finalscore::loadStep()
 {
     Program &p = m_program;
     TestPlan &plan = p.plan;
-    const QString nl = QStringLiteral("\r\n");
     // 1.
-    p.options.timed_test = 99;
+    p.options.timed_test = timing::stopped;
     // 2.
-    {
-        QString log = QStringLiteral("Category Information") + nl;
-        for (int c = 1; c <= p.cats.cat_count && c <= kMaxCategories; ++c)
-            log += p.cats.cat_names[c] + QStringLiteral(": ") + printed(p.cats.cat_asked[c]) + nl;
-        log += QStringLiteral("Question History") + nl;
-        for (int r = 0; r <= kMaxQuestions; ++r)
-            log += printed(p.questions[r].status) + nl;
-        writeLog(log, false);
-    }
+    TestRun model(p.questions, p.cats, plan, p.options, p.run);
+    writeLog(model.categoryLog(), false);
     // 3. and 4.
     cmd_retake->show();
     setWindowTitle(QStringLiteral("Practice Test Results for: ") + p.header.test_name);
@@ -141,65 +129,29 @@ void finalscore::loadStep()
     m_windows.unload(QStringLiteral("quest"));
     centreWindow(this);
     // 7. and 8.
-    const auto pct = percentTruncated(p.right_count, plan.N);
-    if (!pct)
+    const ResultsBreakdown b = model.results(p.right_count, p.header);
+    if (!b.percentValid)
         logFailure(errDivisionByZero);
-    m_percent = pct.value_or(0);
+    m_percent = b.percent;
     rig->setText(vbStr(qint64(p.right_count)));
     tot->setText(vbStr(qint64(plan.N)));
     per->setText(vbStr(qint64(m_percent)) + QStringLiteral("%"));
     right_score->resize(total_score->width() * m_percent / 100, total_score->height());
     study::testGraded(p, m_percent, this);
     // 9.
-    Label4->setText(m_percent == 100 ? QStringLiteral("Congratulations, you scored perfect!") : QStringLiteral("Take this test until you get 100%"));
+    Label4->setText(b.verdictLine);
     // 10. and 11.
     calc_list();
     if (m_missed == 0)
         cmd_retake->hide();
     // 12. Category breakdown.
-    scoreTexts.clear();
-    categoryNames.clear();
-    if (p.cats.has_categories == -1) {
-        list_cat->show();
-        list_cat->clear();
-        for (int c = 1; c <= 40; ++c) {
-            const QString &name = p.cats.cat_names[c];
-            if (name.isEmpty())
-                continue;
-            const int asked = p.cats.cat_asked[c], right = p.cats.cat_right[c];
-            const int cp = asked == 0 ? 0 : percentTruncated(right, asked).value_or(0);
-            const QString pad = cp < 10 ? QStringLiteral("  ") : cp < 100 ? QStringLiteral(" ") : QString();
-            const QString scoreText = pad + QString::number(cp) + QStringLiteral("% (") + QString::number(right) + QStringLiteral("/")
-                + QString::number(asked) + QStringLiteral(")");
-            list_cat->addItem(scoreText + QStringLiteral(" ") + name);
-            scoreTexts << scoreText;
-            categoryNames << name;
-        }
-    } else {
-        list_cat->hide();
-    }
-    // 13. The missed-question list for a retake.
-    p.header.missed_count = 0;
-    for (int i = 1; i <= plan.N; ++i) {
-        const int r = plan.recordOf(i);
-        if (r < 1 || r > kMaxQuestions)
-            continue;
-        if (p.questions[r].status == 2) {
-            ++p.header.missed_count;
-            p.header.missed_qids[p.header.missed_count] = p.questions[r].qid;
-        }
-    }
-    // 14. and 15.
-    QString log = QStringLiteral("NUMBER WRONG: ") + QString::number(p.header.missed_count) + nl + QStringLiteral("Wrong Questions: ") + nl;
-    for (int k = 0; k <= kMaxQuestions; ++k)
-        log += printed(p.header.missed_qids[k]) + nl;
-    log += QStringLiteral("Correct Questions") + nl;
-    for (int i = 1; i <= plan.N; ++i) {
-        const int r = plan.recordOf(i);
-        if (r > 0 && r <= kMaxQuestions && p.questions[r].status == 1)
-            log += printed(r) + nl;
-    }
-    writeLog(log, true);
+    scoreTexts = b.scoreTexts;
+    categoryNames = b.categoryNames;
+    list_cat->clear();
+    list_cat->setVisible(p.cats.has_categories == -1);
+    list_cat->addItems(b.categoryLines);
+    // 13. to 15.: the missed list went to the header with the breakdown.
+    writeLog(model.resultLog(p.header), true);
 }
 
 void finalscore::calc_list()

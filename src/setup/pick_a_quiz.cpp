@@ -26,8 +26,6 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QMenuBar>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -861,16 +859,10 @@ void pick_a_quiz::checkForUpgrade()
 {
     Program &p = m_program;
     // Fetch the version file, waiting for the whole reply (at most 15 seconds).
-    QNetworkAccessManager net;
-    QNetworkRequest request{QUrl(p.version_url)};
-    request.setTransferTimeout(15000);
-    QNetworkReply *reply = net.get(request);
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const QString text = reply->error() == QNetworkReply::NoError ? QString::fromLatin1(reply->readAll().left(4096)) : QString();
-    reply->deleteLater();
+    std::optional<QByteArray> reply;
+    if (p.seams.fetch)
+        reply = p.seams.fetch->get(p.version_url, 15000, 4096);
+    const QString text = reply ? QString::fromLatin1(*reply) : QString();
 
     // "Version.txt" holds the reply as a quoted string; the last line read back is the offer.
     const QString versionFile = p.program_folder + QStringLiteral("Version.txt");

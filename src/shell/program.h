@@ -87,6 +87,7 @@ struct Seams {
     std::unique_ptr<ProcessStart> processStart = std::make_unique<DetachedProcessStart>();
     std::unique_ptr<SettingsStore> settings = std::make_unique<QSettingsStore>();
     std::unique_ptr<AppControl> app = std::make_unique<QtAppControl>();
+    std::unique_ptr<WebFetch> fetch;  // the network one is wired by Main; none: no reply
 };
 
 // The once-per-run values, created by Main and handed by reference to every

@@ -11,6 +11,7 @@
 #include "study/studysession.h"
 #include "testrun/judging.h"
 #include "testrun/pages.h"
+#include "testrun/testrun.h"
 #include "testrun/theanswer.h"
 #include "ui/artwork.h"
 #include "ui/defaultbutton.h"
@@ -528,11 +529,8 @@ void quest::show_quest()
         diagrambutton[i]->hide();
     }
     cmd_buttons[0]->setFocus();
-    // 2.
-    run.single_answer = true;
-    p.seams.random->reseedFromClock();
-    // 3.
-    run.position = qint16(run.position + 1);
+    // 2., 3. and 7. to 13.: the model decides the next question.
+    const QuestionStep next = testRun().advance(*p.seams.random);
     // 4.
     QString caption = QStringLiteral("Kavex Practice Test for ") + p.header.test_name + QStringLiteral(" - Question ")
         + vbStr(qint64(run.position)) + QStringLiteral(" of") + vbStr(qint64(plan.N));
@@ -546,44 +544,18 @@ void quest::show_quest()
         w->setVisible(live);
     // 6.
     cmd_buttons[1]->setVisible(p.options.back_button == 1);
-    // 7.
-    if (run.position > plan.N) {
+    if (next.ended) {
         end_the_test();
         return;
     }
-    // 8.
-    const int r = plan.recordOf(run.position);
-    if (r < 1 || r > kMaxQuestions) {
+    if (next.badRecord) {
         logFailure(errSubscript, QStringLiteral("show_quest()"));
         return;
     }
-    run.current_record = qint16(r);
-    QuestionRecord &record = p.questions[r];
+    QuestionRecord &record = p.questions[next.record];
     qid->setText(vbStr(qint64(record.qid)));
     question_number->setText(vbStr(qint64(run.position)));
-    // 9. and 10.
-    run.answer_count = qint16(answerCount(record));
-    const auto order = displayOrder(record, run.answer_count, p.options.shuffle_answers == 1, *p.seams.random);
-    // 11.
-    run.working = record;
-    if (record.shuffled == 0) {
-        record.shuffled = 1;
-        for (int k = 1; k <= kAnswerPositions; ++k) {
-            run.working.answers[k] = record.answers[order[k]];
-            run.working.correct[k] = record.correct[order[k]];
-        }
-        for (int k = 1; k <= kAnswerPositions; ++k) {
-            record.answers[k] = run.working.answers[k];
-            record.correct[k] = run.working.correct[k];
-        }
-    }
-    // 12.
     cmd_buttons[0]->setFocus();
-    run.correct_count = qint16(correctCount(run.working));
-    if (run.correct_count > 1)
-        run.single_answer = false;
-    // 13.
-    run.input_kind = inputKind(run.working, p.options.radio, run.single_answer);
     // 14.
     prepareSimulatorTask();
     // 15.
@@ -600,21 +572,7 @@ void quest::show_quest()
     const QString opening = read_page_opening(p.program_folder, &openingOk);
     if (!openingOk)
         logFailure(errFileNotFound, QStringLiteral("show_quest()"));
-    QuestionPage page;
-    page.resourceFolder = p.resource_folder;
-    page.position = run.position;
-    page.inputKind = run.input_kind;
-    page.answerCount = run.answer_count;
-    page.correctCount = run.correct_count;
-    page.labels = run.labels;
-    page.fontSize = run.font_size;
-    page.fontName = run.font_name;
-    page.numberHint = p.options.number_hint != 0;
-    page.embed = p.options.embed != 0;
-    page.tutorSite = maker::tutorSite;
-    page.playerDownloadPage = maker::playerDownloadPage();
-    page.testNumber = p.header.test_number;
-    set_wow_question_html(opening + build_question_html(page, run.working, record));
+    set_wow_question_html(opening + testRun().questionHtml(p.resource_folder, p.header.test_number));
     study::questionShown(p);
     // 17.
     cmd_buttons[0]->setFocus();
@@ -746,24 +704,19 @@ void quest::startProgram(const QString &program, const QStringList &arguments, c
 
 void quest::storeAnswer(bool forBack)
 {
-    Program &p = m_program;
-    RunState &run = p.run;
-    const int r = run.current_record;
-    if (r < 1 || r > kMaxQuestions)
-        return;
-    QuestionRecord &record = p.questions[r];
+    const RunState &run = m_program.run;
+    PageAnswer answer;
     const QString &kind = run.input_kind;
     if (kind == kinds::radio || (!forBack && kind == kinds::winSim)) {
         for (int k = 1; k <= run.answer_count && k <= kAnswerPositions; ++k)
-            record.chosen[k] = WebBrowser1->radioChecked(k - 1) ? 1 : 0;
+            answer.chosen[k] = WebBrowser1->radioChecked(k - 1);
     } else if (kind == kinds::check) {
-        for (int k = 1; k <= kAnswerPositions; ++k)
-            record.chosen[k] = 0;
         for (int k = 1; k <= run.answer_count && k <= kAnswerPositions; ++k)
-            record.chosen[k] = WebBrowser1->checkBoxChecked(QStringLiteral("ans%1").arg(k)) ? 1 : 0;
+            answer.chosen[k] = WebBrowser1->checkBoxChecked(QStringLiteral("ans%1").arg(k));
     } else if (kind == kinds::fill) {
-        record.typed_answer = WebBrowser1->textValue(QStringLiteral("txt_fill"));
+        answer.typed = WebBrowser1->textValue(QStringLiteral("txt_fill"));
     }
+    testRun().takeAnswer(answer, forBack);
 }
 
 void quest::next_click()
@@ -788,10 +741,9 @@ void quest::back_click()
     if (m_ended || m_resultsPending)
         return;
     StepScope step(*this);
-    RunState &run = m_program.run;
     WebBrowser1->setFocus();
     storeAnswer(true);
-    run.position = qint16(qMax(0, run.position - 2));
+    testRun().stepBack();
     m_windows.unload(QStringLiteral("Diagram"));
     m_windows.unload(QStringLiteral("Exhibit"));
     show_quest();
@@ -799,54 +751,14 @@ void quest::back_click()
 
 void quest::check_answer()
 {
-    Program &p = m_program;
-    RunState &run = p.run;
-    const int r = run.current_record;
+    TestRun model = testRun();
+    const int r = m_program.run.current_record;
     if (r < 1 || r > kMaxQuestions)
         return;
-    QuestionRecord &record = p.questions[r];
-    const QuestionRecord &w = run.working;
-    // 1.
-    bool right = true;
-    run.answer_text[r].clear();
-    // 2.
-    const QString &marker = w.diagrams[1];
-    if (marker == kMarkerDragDrop || marker == kMarkerDesktopSim || marker == kMarkerDesktopSim2) {
-        // Only a result of a run started for this question counts.
-        const QString file = taskResultFile(p.program_folder, w);
-        right = run.task_program_started && resultFileSaysSuccess(file);
-        QFile::remove(findFileIgnoringCase(file));
-    } else if (marker == kMarkerRouterSim) {
-        right = routerSimIsRight(w, outIniPath(p.program_folder));
-    } else {
-        if (isFillIn(w)) {
-            run.answer_text[r] = record.typed_answer;
-            right = fillInIsRight(w, record.typed_answer);
-        } else {
-            for (int i = 1; i <= kAnswerPositions; ++i) {
-                const int chosen = record.chosen[i] == 1 ? 1 : 0;
-                if (chosen)
-                    run.answer_text[r] += QStringLiteral(" ") + QChar(64 + i);
-                if (chosen != w.correct[i])
-                    right = false;
-            }
-        }
-        if (marker == kMarkerWinSim && correctCount(w) == 0) {
-            const QString file = p.program_folder + QStringLiteral("OUT.ini");
-            right = resultFileSaysSuccess(file);
-            QFile::remove(findFileIgnoringCase(file));
-        }
-    }
-    run.verdict = right ? 1 : 99;
-    // 3. and 4.
-    const int q = w.qid;
-    if (q >= 1 && q <= kMaxQuestions)
-        p.plan.answer_flags[q] = right ? QStringLiteral("0") : QStringLiteral("1");
-    record.status = right ? 1 : 2;
-    study::answerJudged(p, this);
-    if ((right && p.options.show_when_right == 1) || (!right && p.options.show_when_wrong == 1))
+    const bool right = model.judge(m_program.program_folder);
+    study::answerJudged(m_program, this);
+    if (model.showsAnswerAfter(right))
         show_answer();
-    // 5. and 6.
     calculate_score();
     recount_categories();
 }
@@ -854,59 +766,41 @@ void quest::check_answer()
 void quest::calculate_score()
 {
     Program &p = m_program;
-    int right = 0, wrong = 0;
-    for (int i = 1; i <= p.plan.N; ++i) {
-        const int r = p.plan.recordOf(i);
-        if (r < 1 || r > kMaxQuestions)
-            continue;
-        right += p.questions[r].status == 1 ? 1 : 0;
-        wrong += p.questions[r].status == 2 ? 1 : 0;
-    }
-    score->setText(vbStr(qint64(right)) + QStringLiteral("/") + vbStr(qint64(wrong + right)));
-    if (const auto pct = percentOneDecimal(right, right + wrong))
+    const LiveScore s = testRun().score();
+    score->setText(s.text());
+    if (const auto pct = s.percent())
         Percent_Right->setText(vbStr(*pct) + QStringLiteral("%"));
-    if (right + wrong == 0) {
+    if (s.judged == 0) {
         the_gauge->hide();  // nothing judged yet: no red share to draw
     } else {
-        const double share = 1.0 - double(right) / double(right + wrong);
+        const double share = s.wrongShare();
         const int height = int(share * Gauge1->height());
         the_gauge->setGeometry(Gauge1->x(), Gauge1->y(), Gauge1->width(), height);
         // Below 20 twips the red bar is not drawn.
         the_gauge->setVisible(share * 2175 >= 20 && p.options.live_scoring == 1);
     }
-    p.right_count = qint16(right);
+    p.right_count = qint16(s.right);
 }
 
 void quest::recount_categories()
 {
+    testRun().recountCategories();
+}
+
+TestRun quest::testRun()
+{
     Program &p = m_program;
-    for (int c = 1; c <= p.cats.cat_count && c <= kMaxCategories; ++c) {
-        p.cats.cat_asked[c] = 0;
-        p.cats.cat_right[c] = 0;
-    }
-    for (int i = 1; i <= p.plan.N; ++i) {
-        const int r = p.plan.recordOf(i);
-        if (r < 1 || r > kMaxQuestions)
-            continue;
-        const int c = p.questions[r].category;
-        if (c < 1 || c > p.cats.cat_count)
-            continue;
-        ++p.cats.cat_asked[c];
-        if (p.questions[r].status == 1)
-            ++p.cats.cat_right[c];
-    }
+    return TestRun(p.questions, p.cats, p.plan, p.options, p.run);
 }
 
 void quest::timer1_timer()
 {
     Program &p = m_program;
-    if (p.options.timed_test != 1)
+    if (p.options.timed_test != timing::on)
         return;
-    // Second boundaries passed, not whole seconds between the two times.
-    const qint64 elapsed = p.seams.clock->now().toSecsSinceEpoch() - p.plan.test_start_time.toSecsSinceEpoch();
-    const double left = p.options.time_limit - double(qint64(elapsed * 10 / 60)) / 10.0;
-    if (qint64(p.options.time_limit) * 60 - elapsed < 0) {
-        p.options.timed_test = 99;
+    const std::optional<double> timeLeft = testRun().timeLeft(p.seams.clock->now());
+    if (!timeLeft) {
+        p.options.timed_test = timing::stopped;
         m_resultsPending = true;
         {
             StepScope step(*this);  // the box's own loop must not end the test under us
@@ -914,6 +808,7 @@ void quest::timer1_timer()
         }
         return;
     }
+    const double left = *timeLeft;
     setWindowTitle(QStringLiteral("Practice Test for ") + p.header.test_name + QStringLiteral(" - Question ") + vbStr(qint64(p.run.position))
                    + QStringLiteral(" of") + vbStr(qint64(p.plan.N)) + QStringLiteral(" ---  Time Left:") + vbStr(left) + QStringLiteral(" min."));
     lbltime->setText(vbStr(left) + QStringLiteral(" min."));
@@ -966,7 +861,7 @@ void quest::setFont(int sizeIndex, const QString &name)
         menufont[1]->setChecked(menufont[1]->text() == run.font_name);
         menufont[2]->setChecked(menufont[2]->text() == run.font_name);
     }
-    run.position = qint16(run.position - 1);
+    testRun().repeat();
     show_quest();
 }
 

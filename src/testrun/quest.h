@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testrun/testrun.h"
 #include "testrun/webbrowser.h"
 #include "ui/windowregistry.h"
 
@@ -61,6 +62,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // The rules of the running test, over the program's test state.
+    TestRun testRun();
     void buildMenus();
     void storeAnswer(bool forBack);
     void set_wow_question_html(const QString &page);

@@ -3,7 +3,7 @@
 
 #include <QTemporaryDir>
 #include "bank/bankfill.h"
-#include "doubles.h"
+#include "coredoubles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -164,5 +164,5 @@ private slots:
     }
 };
 
-KZ_TEST_MAIN(TestBanks)
+QTEST_GUILESS_MAIN(TestBanks)
 #include "tst_banks.moc"

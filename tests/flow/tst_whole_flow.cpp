@@ -596,6 +596,9 @@ private slots:
         auto *clock = test->findChild<QTimer *>(QStringLiteral("Timer1"));
         QVERIFY(clock && clock->isActive());
         QCOMPARE(clock->interval(), 2000);
+        // The manual clock says what time it is; the ticks need not wait two
+        // real seconds each.
+        clock->setInterval(1);
         s.t.clock->advanceSeconds(60);
         QSignalSpy ticks(clock, &QTimer::timeout);
         QVERIFY(ticks.wait(5000));
@@ -617,7 +620,7 @@ private slots:
         QVERIFY(!shown(QStringLiteral("quest")));
         // No second message from a later tick, no files, no completed test counted.
         s.t.clock->advanceSeconds(30);
-        QTest::qWait(2500);
+        QTest::qWait(20);  // time for ticks, were the clock still running
         QCOMPARE(s.messagesSaying(QStringLiteral("Time has expired")), 1);
         QVERIFY(!QFile::exists(s.inCwd(QStringLiteral("history.70042.STUDENT.htm"))));
         QVERIFY(!QFile::exists(s.inCwd(QStringLiteral("temp.hist"))));

@@ -1328,7 +1328,10 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, download);
         VersionServer server(reply);
-        Setup s([&](Setup &st) { st.t->version_url = server.url(); });
+        Setup s([&](Setup &st) {
+            st.t->version_url = server.url();
+            st.t->seams.fetch = std::make_unique<NetworkWebFetch>();  // the real fetch, over loopback
+        });
         pick_a_quiz *w = s.open();
         QCOMPARE(s.t->header.version, QStringLiteral("5.12"));
         s.dialogs().answers = {Dialogs::Answer(answer)};
@@ -1354,15 +1357,34 @@ private slots:
         QVERIFY(s.t.app->ends.isEmpty());
     }
 
+    void upgradeCheck_noConnection_data()
+    {
+        QTest::addColumn<bool>("network");  // the real fetch to a closed port, else a fetch that gets no reply
+        QTest::newRow("nobody listens") << true;
+        QTest::newRow("no reply") << false;
+    }
     void upgradeCheck_noConnection()
     {
-        Setup s([](Setup &st) { st.t->version_url = deadUrl(); });
+        QFETCH(bool, network);
+        auto *scripted = new kz::test::ScriptedFetch;
+        Setup s([&](Setup &st) {
+            st.t->version_url = network ? deadUrl() : QStringLiteral("http://example.invalid/Version.txt");
+            if (network) {
+                st.t->seams.fetch = std::make_unique<NetworkWebFetch>();
+                delete scripted;
+                scripted = nullptr;
+            } else {
+                st.t->seams.fetch.reset(scripted);
+            }
+        });
         pick_a_quiz *w = s.open();
         // A stale file from an earlier check must not count.
         s.writeFile(s.t->program_folder + QStringLiteral("Version.txt"), "\"9.0\"\r\n");
         w->mnu_checkforupgrade->trigger();
         QCOMPARE(s.messages(),
                  QStringList{"You will need to have an active connection to the Internet to check for updates."});
+        if (scripted)
+            QCOMPARE(scripted->asked, QStringList{QStringLiteral("http://example.invalid/Version.txt")});
         QVERIFY(s.t.shell->calls.isEmpty());
         QVERIFY(s.t.app->ends.isEmpty());
         QVERIFY(w->isVisible());

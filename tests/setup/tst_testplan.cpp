@@ -3,7 +3,7 @@
 // and the answer-flags file.
 
 #include "bank/bankfill.h"
-#include "doubles.h"
+#include "coredoubles.h"
 #include "results/studentfiles.h"
 #include "setup/testplan.h"
 
@@ -628,5 +628,5 @@ private slots:
     }
 };
 
-KZ_TEST_MAIN(TestTestPlan)
+QTEST_GUILESS_MAIN(TestTestPlan)
 #include "tst_testplan.moc"

@@ -4,7 +4,7 @@
 // alone, two programs writing at once, and a full disk that loses no earlier
 // row. The session calls the windows make are checked here too.
 
-#include "doubles.h"
+#include "coredoubles.h"
 #include "study/studysession.h"
 
 #include <QProcess>
