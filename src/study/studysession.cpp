@@ -4,6 +4,7 @@
 #include "shell/conversions.h"
 #include "shell/program.h"
 #include "study/weakest.h"
+#include "testrun/testrun.h"
 
 #include <QSet>
 #include <algorithm>
@@ -146,7 +147,7 @@ void answerJudged(Program &p, QObject *owner)
     a.qid = w.qid;
     if (w.category >= 1 && w.category <= p.cats.cat_count && w.category <= kMaxCategories)
         a.category = vbTrim(p.cats.cat_names[w.category]);
-    a.right = run.verdict == 1;
+    a.right = run.verdict == verdicts::right;
     if (r >= 1 && r <= kMaxQuestions)
         a.answer = run.answer_text[r].trimmed();
     if (s->shownRecord == r && s->shownAt.isValid())

@@ -7,6 +7,7 @@
 
 #include "shell/program.h"
 #include "study/studysession.h"
+#include "testrun/testrun.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -83,7 +84,7 @@ int main(int argc, char *argv[])
         p.run.current_record = 1;
         p.run.working.qid = qint16(firstQid + i);
         p.run.working.category = 1;
-        p.run.verdict = i % 3 == 0 ? 99 : 1;
+        p.run.verdict = i % 3 == 0 ? kz::verdicts::wrong : kz::verdicts::right;
         p.run.answer_text[1] = QStringLiteral(" B");
         kz::study::questionShown(p);
         kz::study::answerJudged(p, nullptr);

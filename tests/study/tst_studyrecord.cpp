@@ -6,6 +6,7 @@
 
 #include "coredoubles.h"
 #include "study/studysession.h"
+#include "testrun/testrun.h"
 
 #include <QProcess>
 #include <QSqlDatabase>
@@ -121,7 +122,7 @@ void judge(TestProgram &t, int r, bool right, const QString &given, int seconds 
     p.run.working = p.questions[r];
     questionShown(p);
     t.clock->advanceSeconds(seconds);
-    p.run.verdict = right ? 1 : 99;
+    p.run.verdict = right ? verdicts::right : verdicts::wrong;
     p.run.answer_text[r] = given;
     answerJudged(p, nullptr);
 }
