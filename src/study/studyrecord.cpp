@@ -158,8 +158,17 @@ bool StudyRecord::configure()
     // WAL lets a second program read and write beside us; NORMAL syncs at
     // checkpoints only: a killed program loses nothing committed, a power cut
     // at most the last moments, and the file stays whole either way.
+    // Checkpoints (the one write that syncs) run when a test starts and ends,
+    // not in a Next; the large automatic one only bounds a record never checkpointed.
     return exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeoutMs)) && exec(QStringLiteral("PRAGMA journal_mode = WAL"))
-        && exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        && exec(QStringLiteral("PRAGMA synchronous = NORMAL")) && exec(QStringLiteral("PRAGMA wal_autocheckpoint = 10000"));
+}
+
+void StudyRecord::checkpoint()
+{
+    // PASSIVE: copies what it can without waiting for another program's readers.
+    if (isOpen())
+        exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
 }
 
 int StudyRecord::userVersion()

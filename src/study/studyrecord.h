@@ -88,6 +88,9 @@ public:
     bool addAnswer(const AnswerRow &a);
     bool addCardRating(const CardRating &c);
 
+    // Moves the rows of the write-ahead log into the file proper.
+    void checkpoint();
+
     // Oldest first.
     QList<AnswerRow> answers(const BankKey &k);
     QList<TestRow> tests(const BankKey &k);

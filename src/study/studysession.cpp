@@ -108,6 +108,7 @@ void testStarted(Program &p, QObject *owner)
     t.selection = p.plan.selection_mode;
     t.started = p.plan.test_start_time.isValid() ? p.plan.test_start_time.toUTC() : nowUtc(p);
     s->currentTest = t;
+    rec->checkpoint();
     s->testId = rec->startTest(t);
     s->testGeneration = rec->generation();
     if (s->testId == 0)
@@ -170,6 +171,7 @@ void testGraded(Program &p, int percent, QObject *owner)
         return;
     if (!rec->endTest(id, nowUtc(p), p.plan.N, p.right_count, percent))
         s->reportWriteFailure(p, owner);
+    rec->checkpoint();
 }
 
 bool applyStudySelection(Program &p)
