@@ -86,14 +86,14 @@ struct Session {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         windows = std::make_unique<kz::WindowRegistry>(program);
         kz::registerWindows(program, *windows);
-        windows->load(QStringLiteral("Welcome"));
-        windows->show(QStringLiteral("Welcome"));
+        windows->load(kz::WindowId::Welcome);
+        windows->show(kz::WindowId::Welcome);
         settle(300);
-        auto *welcome = qobject_cast<kz::Welcome *>(windows->window(QStringLiteral("Welcome")));
+        auto *welcome = qobject_cast<kz::Welcome *>(windows->window(kz::WindowId::Welcome));
         if (!welcome)
             return nullptr;
         welcome->cmd_start_real->click();
-        return qobject_cast<kz::pick_a_quiz *>(windows->window(QStringLiteral("pick_a_quiz")));
+        return qobject_cast<kz::pick_a_quiz *>(windows->window(kz::WindowId::pick_a_quiz));
     }
 };
 
@@ -109,7 +109,7 @@ bool runTest(Session &s, const std::shared_ptr<kz::study::StudySession> &recordi
     setup->answer_when_wrong->setChecked(false);
     setup->answer_when_right->setChecked(false);
     setup->Command1->click();
-    auto *q = qobject_cast<kz::quest *>(s.windows->window(QStringLiteral("quest")));
+    auto *q = qobject_cast<kz::quest *>(s.windows->window(kz::WindowId::quest));
     if (!q)
         return false;
     settle(200);

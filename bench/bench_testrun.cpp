@@ -121,16 +121,16 @@ struct Session {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         windows = std::make_unique<kz::WindowRegistry>(program);
         kz::registerWindows(program, *windows);
-        windows->load(QStringLiteral("Welcome"));
-        windows->show(QStringLiteral("Welcome"));
+        windows->load(kz::WindowId::Welcome);
+        windows->show(kz::WindowId::Welcome);
         kzbench::settle(readMs);
-        auto *welcome = qobject_cast<kz::Welcome *>(windows->window(QStringLiteral("Welcome")));
+        auto *welcome = qobject_cast<kz::Welcome *>(windows->window(kz::WindowId::Welcome));
         if (!welcome)
             return nullptr;
         welcome->cmd_start_real->click();
-        return qobject_cast<kz::pick_a_quiz *>(windows->window(QStringLiteral("pick_a_quiz")));
+        return qobject_cast<kz::pick_a_quiz *>(windows->window(kz::WindowId::pick_a_quiz));
     }
-    kz::quest *test() const { return qobject_cast<kz::quest *>(windows->window(QStringLiteral("quest"))); }
+    kz::quest *test() const { return qobject_cast<kz::quest *>(windows->window(kz::WindowId::quest)); }
 };
 
 // Quiz A with the answer windows off, ready to start.
@@ -210,7 +210,7 @@ bool runTest(Session &s, kz::pick_a_quiz *setup, QWebEngineView *bare, TestFigur
     next->click();
     f.lastNext = msSince(t);
     f.endedProgram = s.app->ends > endsBefore;
-    f.resultsShown = s.windows->isLoaded(QStringLiteral("finalscore"));
+    f.resultsShown = s.windows->isLoaded(kz::WindowId::finalscore);
     return s.program.run.position >= s.program.plan.N;
 }
 

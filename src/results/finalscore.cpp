@@ -84,7 +84,7 @@ finalscore::finalscore(Program &program, WindowRegistry &windows, QWidget *paren
     List1->viewport()->installEventFilter(this);
     connect(cmd_retake, &QPushButton::clicked, this, &finalscore::retake);
     connect(Command1, &QPushButton::clicked, this, [this] {
-        m_windows.show(QStringLiteral("Welcome"));
+        m_windows.show(WindowId::Welcome);
         hide();
     });
     connect(Command2, &QPushButton::clicked, this, [this] {
@@ -126,7 +126,7 @@ void finalscore::loadStep()
     cmd_retake->show();
     setWindowTitle(QStringLiteral("Practice Test Results for: ") + p.header.test_name);
     // 5. and 6.
-    m_windows.unload(QStringLiteral("quest"));
+    m_windows.unload(WindowId::quest);
     centreWindow(this);
     // 7. and 8.
     const ResultsBreakdown b = model.results(p.right_count, p.header);
@@ -166,7 +166,7 @@ void finalscore::calc_list()
             continue;
         const QuestionRecord &rec = p.questions[r];
         if (filter == 0 || filter == rec.status)
-            List1->addItem(vbStr(qint64(i)) + QStringLiteral(".) [") + QString::number(rec.qid) + QStringLiteral("]  ") + markupToLine(rec.question));
+            List1->addItem(vbStr(qint64(i)) + QStringLiteral(".) [") + QString::number(rec.qid) + QStringLiteral("]  ") + markupToLine(questionListText(rec)));
         if (rec.status == 2)
             ++m_missed;
     }
@@ -210,8 +210,8 @@ void finalscore::questionDetail()
     if (r < 1 || r > kMaxQuestions)
         return;
     // The answer window belongs to the test window, which is loaded again (hidden) for it.
-    const bool testWasLoaded = m_windows.isLoaded(QStringLiteral("quest"));
-    auto *test = qobject_cast<quest *>(m_windows.load(QStringLiteral("quest")));
+    const bool testWasLoaded = m_windows.isLoaded(WindowId::quest);
+    auto *test = qobject_cast<quest *>(m_windows.load(WindowId::quest));
     if (!test)
         return;
     p.run.current_record = qint16(r);
@@ -220,16 +220,16 @@ void finalscore::questionDetail()
     // The hidden test window goes again, or it would keep the program alive
     // after the results window is closed.
     if (!testWasLoaded)
-        m_windows.unload(QStringLiteral("quest"));
+        m_windows.unload(WindowId::quest);
 }
 
 void finalscore::retake()
 {
     Program &p = m_program;
     p.plan.retake_request = p.plan.quiz_option;
-    m_windows.load(QStringLiteral("pick_a_quiz"));
+    m_windows.load(WindowId::pick_a_quiz);
     hide();
-    m_windows.unload(QStringLiteral("finalscore"));
+    m_windows.unload(WindowId::finalscore);
 }
 
 bool finalscore::eventFilter(QObject *watched, QEvent *e)
@@ -244,7 +244,7 @@ bool finalscore::eventFilter(QObject *watched, QEvent *e)
 void finalscore::closeEvent(QCloseEvent *e)
 {
     e->ignore();
-    m_windows.unload(QStringLiteral("finalscore"));
+    m_windows.unload(WindowId::finalscore);
 }
 
 }  // namespace kz

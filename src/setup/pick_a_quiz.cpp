@@ -2,10 +2,12 @@
 #include "ui/formhelpers.h"
 
 #include "bank/bankfill.h"
+#include "setup/bankmenu.h"
 #include "results/studentfiles.h"
 #include "saver/saversetup.h"
 #include "setup/testplan.h"
 #include "setup/upgrade.h"
+#include "testrun/quest.h"
 #include "shell/conversions.h"
 #include "shell/errorlog.h"
 #include "shell/maker.h"
@@ -351,6 +353,7 @@ void pick_a_quiz::buildMenus()
         return a;
     };
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    new BankMenu(this, file, m_program);  // the user's own question banks
     mnu_savesettings = action(file, "mnu_savesettings", QStringLiteral("Save Settings"), &pick_a_quiz::saveSettings);
     mnu_exit = action(file, "mnu_exit", QStringLiteral("E&xit Program"), &pick_a_quiz::exitProgram);
     QMenu *history = bar->addMenu(QStringLiteral("Histor&y"));
@@ -369,8 +372,8 @@ void pick_a_quiz::buildMenus()
     mnu_contents = action(help, "mnu_contents", QStringLiteral("&Contents"),
                           [this] { m_program.seams.shellOpen->open(this, QStringLiteral("kavex.chm"), 1); });
     mnu_about = action(help, "mnu_about", QStringLiteral("&About"), [this] {
-        m_windows.unload(QStringLiteral("About1"));
-        if (auto *about = qobject_cast<QDialog *>(m_windows.load(QStringLiteral("About1"))))
+        m_windows.unload(WindowId::About1);
+        if (auto *about = qobject_cast<QDialog *>(m_windows.load(WindowId::About1)))
             about->exec();
     });
 }
@@ -487,7 +490,7 @@ void pick_a_quiz::loadStep()
 
 void pick_a_quiz::unloadStep()
 {
-    m_windows.unload(QStringLiteral("Welcome"));
+    m_windows.unload(WindowId::Welcome);
 }
 
 bool pick_a_quiz::event(QEvent *e)
@@ -506,7 +509,7 @@ void pick_a_quiz::activateStep()
 void pick_a_quiz::closeEvent(QCloseEvent *e)
 {
     e->ignore();
-    m_windows.unload(QStringLiteral("pick_a_quiz"));
+    m_windows.unload(WindowId::pick_a_quiz);
 }
 
 int pick_a_quiz::selectedQuiz() const
@@ -661,8 +664,8 @@ void pick_a_quiz::flashCards()
                        "(no possible answers, exhibits, or diagrams).  NOTE:  Some questions may not make sense in this mode, which may "
                        "require the use of regular testing mode."),
         Dialogs::OkOnly, QStringLiteral("Kavex Flash Cards"));
-    m_windows.show(QStringLiteral("Security"));
-    m_windows.unload(QStringLiteral("pick_a_quiz"));
+    m_windows.show(WindowId::Security);
+    m_windows.unload(WindowId::pick_a_quiz);
 }
 
 void pick_a_quiz::moveNames(QListWidget *from, QListWidget *to, bool all)
@@ -717,7 +720,7 @@ void pick_a_quiz::startCategoryQuiz()
     selectQuiz(5);
     askwrong->setChecked(false);
     p.cats.cat_test = -1;
-    for (int c = 1; c <= 50; ++c)
+    for (int c = 1; c <= kChosenFlagsCleared; ++c)
         p.cats.cat_chosen[c] = 0;
     if (lst_cats_to_ask->count() == 0) {
         p.seams.dialogs->messageBox(this, QStringLiteral("You must select at least one category"));
@@ -749,7 +752,7 @@ void pick_a_quiz::start_the_quiz_from_command1()
     TestOptions &o = p.options;
 
     // 1.
-    for (int c = 1; c <= 100; ++c) {
+    for (int c = 1; c <= kCountsCleared; ++c) {
         p.cats.cat_asked[c] = 0;
         p.cats.cat_right[c] = 0;
     }
@@ -796,7 +799,7 @@ void pick_a_quiz::start_the_quiz_from_command1()
         return;
     }
     // 10.
-    QWidget *test = m_windows.show(QStringLiteral("quest"));
+    QWidget *test = m_windows.show(WindowId::quest);
     if (test)
         test->repaint();
     // 11.
@@ -808,8 +811,8 @@ void pick_a_quiz::start_the_quiz_from_command1()
     if (o.shuffle_questions == 1 && plan.ask_wrong_mode != 1 && !keepOrder)
         shuffleAskedList(p);
     // 15. and 16.
-    if (test)
-        QMetaObject::invokeMethod(test, "start_first_question");
+    if (auto *run = qobject_cast<quest *>(test))
+        run->start_first_question();
     // 17.
     p.header.missed_count = 0;
     // 18.

@@ -1,6 +1,7 @@
 #include "quest.h"
 #include "ui/formhelpers.h"
 
+#include "results/finalscore.h"
 #include "results/studentfiles.h"
 #include "shell/conversions.h"
 #include "shell/errorlog.h"
@@ -160,17 +161,17 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
             const QString file = m_program.run.working.exhibits[i + 1];
             if (file.isEmpty())
                 return;
-            QWidget *w = m_windows.show(QStringLiteral("Exhibit"));
-            if (w)
-                QMetaObject::invokeMethod(w, "showFile", Q_ARG(QString, m_program.resource_folder + file));
+            m_windows.show(WindowId::Exhibit);
+            if (auto *w = m_windows.window<FileViewer>(WindowId::Exhibit))
+                w->showFile(m_program.resource_folder + file);
         });
         connect(diagrambutton[i], &QPushButton::clicked, this, [this, i] {
             const QString file = m_program.run.working.diagrams[i + 1];
             if (file.isEmpty())
                 return;
-            QWidget *w = m_windows.show(QStringLiteral("Diagram"));
-            if (w)
-                QMetaObject::invokeMethod(w, "showFile", Q_ARG(QString, m_program.resource_folder + file));
+            m_windows.show(WindowId::Diagram);
+            if (auto *w = m_windows.window<FileViewer>(WindowId::Diagram))
+                w->showFile(m_program.resource_folder + file);
         });
     }
     for (QPushButton *b : {cluebutton, cmdtutor})
@@ -250,10 +251,8 @@ void quest::buildMenus()
 
     Program &p = m_program;
     connect(menu_printquestion, &QAction::triggered, this, [this] {
-        m_program.run.print_mode = true;
-        show_answer();
-        m_program.run.print_mode = false;
-        m_windows.unload(QStringLiteral("theanswer"));
+        show_answer(AnswerDisplay::Print);
+        m_windows.unload(WindowId::theanswer);
     });
     connect(menu_quittest, &QAction::triggered, this, [this] {
         m_program.run.position = qint16(m_program.plan.N + 1);
@@ -316,8 +315,8 @@ void quest::buildMenus()
     connect(mnu_changeemailadd, &QAction::triggered, this, &quest::changeEmailClick);
     connect(menu_contents, &QAction::triggered, this, [this] { m_program.seams.shellOpen->open(this, QStringLiteral("kavex.chm"), 1); });
     connect(menu_about, &QAction::triggered, this, [this] {
-        m_windows.unload(QStringLiteral("About1"));
-        if (auto *about = qobject_cast<QDialog *>(m_windows.load(QStringLiteral("About1"))))
+        m_windows.unload(WindowId::About1);
+        if (auto *about = qobject_cast<QDialog *>(m_windows.load(WindowId::About1)))
             about->exec();
     });
 }
@@ -432,20 +431,20 @@ void quest::unloadStep()
 {
     Timer1->stop();
     qApp->removeEventFilter(this);
-    m_windows.unload(QStringLiteral("pick_a_quiz"));
+    m_windows.unload(WindowId::pick_a_quiz);
 }
 
 void quest::closeEvent(QCloseEvent *e)
 {
     e->ignore();
-    m_windows.unload(QStringLiteral("quest"));
+    m_windows.unload(WindowId::quest);
 }
 
 bool quest::event(QEvent *e)
 {
     // Activation makes sure the setup window is loaded (it stays hidden).
     if (e->type() == QEvent::WindowActivate && m_windows.activatedFromAnotherWindow(this))
-        m_windows.load(QStringLiteral("pick_a_quiz"));
+        m_windows.load(WindowId::pick_a_quiz);
     return QMainWindow::event(e);
 }
 
@@ -744,8 +743,8 @@ void quest::back_click()
     WebBrowser1->setFocus();
     storeAnswer(true);
     testRun().stepBack();
-    m_windows.unload(QStringLiteral("Diagram"));
-    m_windows.unload(QStringLiteral("Exhibit"));
+    m_windows.unload(WindowId::Diagram);
+    m_windows.unload(WindowId::Exhibit);
     show_quest();
 }
 
@@ -821,8 +820,8 @@ void quest::showResultsAfterExpiry()
         return;
     m_ended = true;
     Timer1->stop();
-    m_windows.unload(QStringLiteral("finalscore"));
-    m_windows.show(QStringLiteral("finalscore"));
+    m_windows.unload(WindowId::finalscore);
+    m_windows.show(WindowId::finalscore);
 }
 
 void quest::end_the_test()
@@ -839,11 +838,12 @@ void quest::end_the_test()
     // 3.
     writeAnswerFlags(p, answerFlagsFileName(p.header.test_number, p.plan.student_name));
     // 4. and 5.
-    m_windows.unload(QStringLiteral("finalscore"));
-    if (QWidget *results = m_windows.show(QStringLiteral("finalscore")))
-        QMetaObject::invokeMethod(results, "save_history");
+    m_windows.unload(WindowId::finalscore);
+    m_windows.show(WindowId::finalscore);
+    if (auto *results = m_windows.window<finalscore>(WindowId::finalscore))
+        results->save_history();
     // 6.
-    m_windows.unload(QStringLiteral("quest"));
+    m_windows.unload(WindowId::quest);
 }
 
 void quest::setFont(int sizeIndex, const QString &name)
@@ -865,7 +865,7 @@ void quest::setFont(int sizeIndex, const QString &name)
     show_quest();
 }
 
-void quest::show_answer()
+void quest::show_answer(AnswerDisplay display)
 {
     StepScope step(*this);
     Program &p = m_program;
@@ -875,15 +875,15 @@ void quest::show_answer()
         return;
     // 1. and 4.
     run.working = p.questions[r];
-    if (p.questions[r].status == 1)
-        run.verdict = 1;
-    else if (p.questions[r].status == 2)
-        run.verdict = 99;
+    if (p.questions[r].status == status::right)
+        run.verdict = verdicts::right;
+    else if (p.questions[r].status == status::wrong)
+        run.verdict = verdicts::wrong;
     // 2., 5. to 8.
     const QString composed = composeAnswerText(p, p.resource_folder);
     // 9.
-    m_windows.unload(QStringLiteral("theanswer"));
-    auto *answer = qobject_cast<theanswer *>(m_windows.load(QStringLiteral("theanswer")));
+    m_windows.unload(WindowId::theanswer);
+    auto *answer = qobject_cast<theanswer *>(m_windows.load(WindowId::theanswer));
     if (!answer)
         return;
     answer->cmdtutor->hide();
@@ -893,13 +893,13 @@ void quest::show_answer()
     answer->webcmd->setVisible(!answer->webLink.isEmpty());
     // 11. and 12.
     centreWindow(answer);
-    if (run.print_mode) {
+    if (display == AnswerDisplay::Print) {
         answer->Command2_Click();
         answer->hide();
         return;
     }
     answer->exec();
-    m_windows.unload(QStringLiteral("theanswer"));
+    m_windows.unload(WindowId::theanswer);
 }
 
 void quest::HTML_Click(const QString &whichClicked)

@@ -158,7 +158,7 @@ theanswer::theanswer(Program &program, WindowRegistry &windows, QWidget *parent)
             this, tutorBase(maker::tutorSite, m_program.header.test_number, m_program.run.working.tutor) + QStringLiteral(".wmv"), 1);
     });
     connect(Closeb, &QPushButton::clicked, this, [this] {
-        if (QWidget *q = m_windows.window(QStringLiteral("quest")))
+        if (QWidget *q = m_windows.window(WindowId::quest))
             if (auto *next = q->findChild<QPushButton *>(QStringLiteral("cmd_buttons_0")))
                 next->setEnabled(true);
         hide();
@@ -171,7 +171,7 @@ void theanswer::loadStep()
     cmdtutor->hide();
     RunState &run = m_program.run;
     if (run.next_pressed == -1) {
-        if (QWidget *q = m_windows.window(QStringLiteral("quest")))
+        if (QWidget *q = m_windows.window(WindowId::quest))
             if (auto *next = q->findChild<QPushButton *>(QStringLiteral("cmd_buttons_0")))
                 next->setEnabled(false);
         run.next_pressed = 0;

@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QDir>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QWidget>
@@ -18,6 +19,8 @@ Dialogs::Answer QtDialogs::messageBox(QObject *owner, const QString &text, int b
 {
     QMessageBox box(qobject_cast<QWidget *>(owner));
     box.setWindowTitle(title.isEmpty() ? m_title : title);
+    // Messages can carry outside text (file and question names): never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (buttonsAndIcon & 0x0F) {
     case OkCancel:
@@ -57,6 +60,16 @@ QString QtDialogs::inputBox(QObject *owner, const QString &prompt, const QString
     const QString text = QInputDialog::getText(qobject_cast<QWidget *>(owner), title.isEmpty() ? m_title : title,
                                                prompt, QLineEdit::Normal, proposed, &ok);
     return ok ? text : QString();
+}
+
+QString QtDialogs::openFileName(QObject *owner, const QString &title, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(qobject_cast<QWidget *>(owner), title.isEmpty() ? m_title : title, QString(), filter);
+}
+
+QString QtDialogs::saveFileName(QObject *owner, const QString &title, const QString &proposed, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(qobject_cast<QWidget *>(owner), title.isEmpty() ? m_title : title, proposed, filter);
 }
 
 bool DesktopShellOpen::open(QObject *, const QString &target, int)

@@ -29,8 +29,8 @@ void finishedTest(RunFixture &f, int n, const QList<int> &right, const QList<int
 
 finalscore *showResults(RunFixture &f)
 {
-    f.windows.unload(QStringLiteral("finalscore"));
-    return qobject_cast<finalscore *>(f.windows.show(QStringLiteral("finalscore")));
+    f.windows.unload(WindowId::finalscore);
+    return qobject_cast<finalscore *>(f.windows.show(WindowId::finalscore));
 }
 
 QStringList lines(const QListWidget *list)
@@ -180,7 +180,7 @@ private slots:
         QTest::keyClick(s, Qt::Key_Escape);
         QTest::keyClick(s->List1, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(f.windows.isLoaded(QStringLiteral("finalscore")));
+        QVERIFY(f.windows.isLoaded(WindowId::finalscore));
         QVERIFY(s->isVisible());
         QVERIFY(f.t.app->ends.isEmpty());
     }
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(f.t.dialogs->asked.size(), 1);
         QCOMPARE(f.t.dialogs->asked[0].text, QStringLiteral("You must select a question"));
         QCOMPARE(f.t.dialogs->asked[0].buttons, int(Dialogs::OkOnly));
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("theanswer")));
+        QVERIFY(!f.windows.isLoaded(WindowId::theanswer));
     }
 
     void doubleClickOpensTheAnswerOfThatQuestion()
@@ -252,7 +252,7 @@ private slots:
         f.whenAnswerShows(
             [&](theanswer *a) {
                 body = js(a);
-                testWindowVisible = f.windows.window(QStringLiteral("quest")) && f.windows.window(QStringLiteral("quest"))->isVisible();
+                testWindowVisible = f.windows.window(WindowId::quest) && f.windows.window(WindowId::quest)->isVisible();
             },
             &runs);
         QTest::mouseClick(s->List1->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
@@ -284,8 +284,8 @@ private slots:
         QCOMPARE(f.p().header.missed_qids[1], qint16(9));
 
         s->cmd_retake->click();
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("finalscore")));
-        auto *again = qobject_cast<quest *>(f.windows.window(QStringLiteral("quest")));
+        QVERIFY(!f.windows.isLoaded(WindowId::finalscore));
+        auto *again = qobject_cast<quest *>(f.windows.window(WindowId::quest));
         QVERIFY(again && again->isVisible());
         QCOMPARE(f.p().plan.N, qint16(1));
         QCOMPARE(f.p().run.current_record, qint16(9));
@@ -303,8 +303,8 @@ private slots:
         QCOMPARE(s->Command1->text(), QStringLiteral("&Quit to Menu"));
         QVERIFY(s->Command1->isDefault());
         s->Command1->click();
-        QVERIFY(!f.windows.window(QStringLiteral("finalscore")) || !f.windows.window(QStringLiteral("finalscore"))->isVisible());
-        QWidget *welcome = f.windows.window(QStringLiteral("Welcome"));
+        QVERIFY(!f.windows.window(WindowId::finalscore) || !f.windows.window(WindowId::finalscore)->isVisible());
+        QWidget *welcome = f.windows.window(WindowId::Welcome);
         QVERIFY(welcome && welcome->isVisible());
     }
 

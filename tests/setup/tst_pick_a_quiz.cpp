@@ -54,19 +54,19 @@ struct Setup {
 
     pick_a_quiz *open()
     {
-        windows.load(QStringLiteral("Welcome"));
-        static_cast<Welcome *>(windows.window(QStringLiteral("Welcome")))->cmd_start_real->click();
-        w = static_cast<pick_a_quiz *>(windows.window(QStringLiteral("pick_a_quiz")));
+        windows.load(WindowId::Welcome);
+        static_cast<Welcome *>(windows.window(WindowId::Welcome))->cmd_start_real->click();
+        w = static_cast<pick_a_quiz *>(windows.window(WindowId::pick_a_quiz));
         return w;
     }
     // A fresh instance of the setup window, whose load step runs again.
     pick_a_quiz *reopen()
     {
-        windows.unload(QStringLiteral("quest"));
-        windows.unload(QStringLiteral("finalscore"));
-        windows.unload(QStringLiteral("pick_a_quiz"));
+        windows.unload(WindowId::quest);
+        windows.unload(WindowId::finalscore);
+        windows.unload(WindowId::pick_a_quiz);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        w = static_cast<pick_a_quiz *>(windows.show(QStringLiteral("pick_a_quiz")));
+        w = static_cast<pick_a_quiz *>(windows.show(WindowId::pick_a_quiz));
         return w;
     }
     // The bank as the start-up leaves it, without the welcome window.
@@ -100,7 +100,7 @@ struct Setup {
         QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
         return lines.filter(QStringLiteral("pick_a_quiz"));
     }
-    QWidget *test() const { return windows.window(QStringLiteral("quest")); }
+    QWidget *test() const { return windows.window(WindowId::quest); }
     QList<int> recordsAsked() const
     {
         QList<int> l;
@@ -196,7 +196,7 @@ private slots:
         Setup s;
         pick_a_quiz *w = s.open();
         QVERIFY(w && w->isVisible());
-        QVERIFY(!s.windows.window(QStringLiteral("Welcome"))->isVisible());
+        QVERIFY(!s.windows.window(WindowId::Welcome)->isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral("Start the QUIZ"));
         QCOMPARE(w->size(), QSize(652, 453));
         w->resize(300, 200);
@@ -265,7 +265,7 @@ private slots:
         w->remove_all_cats();
         QCOMPARE(w->lst_cats_to_ask->count(), 0);
         // Another of our windows takes the focus, then the setup window is active again.
-        QWidget *other = s.windows.show(QStringLiteral("quest"));
+        QWidget *other = s.windows.show(WindowId::quest);
         QTRY_VERIFY(QApplication::activeWindow() == other);
         QCOMPARE(w->lst_cats_to_ask->count(), 0);
         w->activateWindow();
@@ -774,8 +774,8 @@ private slots:
         w->mnu_exit->trigger();
         QCOMPARE(s.t.app->ends, QList<int>{0});
         // At once, without the unload steps of the windows.
-        QVERIFY(s.windows.isLoaded(QStringLiteral("pick_a_quiz")));
-        QVERIFY(s.windows.isLoaded(QStringLiteral("Welcome")));
+        QVERIFY(s.windows.isLoaded(WindowId::pick_a_quiz));
+        QVERIFY(s.windows.isLoaded(WindowId::Welcome));
     }
 
     void helpContents_opensTheHelpFile()
@@ -798,10 +798,10 @@ private slots:
         QVERIFY(s.dialogs().asked[0].text.startsWith(
             QStringLiteral("Flash Cards are an additional study tool included free with Kavex Zerud.  Flash Cards show you ONLY the question")));
         // The flash-card window keeps the program running.
-        QVERIFY(s.windows.isLoaded(QStringLiteral("Security")));
+        QVERIFY(s.windows.isLoaded(WindowId::Security));
         QVERIFY(s.t.app->ends.isEmpty());
-        QVERIFY(!s.windows.isLoaded(QStringLiteral("pick_a_quiz")));
-        QVERIFY(!s.windows.isLoaded(QStringLiteral("Welcome")));
+        QVERIFY(!s.windows.isLoaded(WindowId::pick_a_quiz));
+        QVERIFY(!s.windows.isLoaded(WindowId::Welcome));
     }
 
     // --- Category chooser -------------------------------------------------
@@ -892,7 +892,7 @@ private slots:
         QTest::mouseClick(w->cmd_start_cat_quiz, Qt::LeftButton);
         QCOMPARE(s.messages(), QStringList{"You must select at least one category"});
         QCOMPARE(s.dialogs().asked[0].buttons, int(Dialogs::OkOnly));
-        QVERIFY(!s.windows.isLoaded(QStringLiteral("quest")));
+        QVERIFY(!s.windows.isLoaded(WindowId::quest));
         QVERIFY(w->isVisible());
         QVERIFY(w->which_quiz[5]->isChecked());
         QCOMPARE(w->Command1->text(), QStringLiteral("Final Exam"));
@@ -976,7 +976,7 @@ private slots:
         QCOMPARE(int(s.t->run.position), 0);  // the test ended before its first question
         // The results window's load unloads the test window, whose unload unloads this
         // window and then the welcome window; that unload takes the results window with it.
-        QVERIFY(s.windows.isLoaded(QStringLiteral("finalscore")));
+        QVERIFY(s.windows.isLoaded(WindowId::finalscore));
         QVERIFY(s.t.app->ends.isEmpty());
     }
 
@@ -1013,7 +1013,7 @@ private slots:
         const Program &p = *s.t;
         QVERIFY(s.test() && s.test()->isVisible());
         QVERIFY(!w->isVisible());
-        QVERIFY(s.windows.isLoaded(QStringLiteral("pick_a_quiz")));
+        QVERIFY(s.windows.isLoaded(WindowId::pick_a_quiz));
         QCOMPARE(p.cats.cat_test, qint16(0));
         QCOMPARE(p.cats.cat_asked[4], qint16(0));
         QCOMPARE(p.cats.cat_right[100], qint16(0));
@@ -1145,7 +1145,7 @@ private slots:
             p.header.missed_qids[k + 1] = qint16(missed[k]);
 
         // As the results window does it: load, not show.
-        auto *w = static_cast<pick_a_quiz *>(s.windows.load(QStringLiteral("pick_a_quiz")));
+        auto *w = static_cast<pick_a_quiz *>(s.windows.load(WindowId::pick_a_quiz));
         QVERIFY(w);
         QVERIFY(!w->isVisible());
         QVERIFY(w->which_quiz[2]->isChecked());
@@ -1171,14 +1171,14 @@ private slots:
         p.plan.retake_request = 3;
         p.header.missed_count = 0;
 
-        auto *w = static_cast<pick_a_quiz *>(s.windows.load(QStringLiteral("pick_a_quiz")));
+        auto *w = static_cast<pick_a_quiz *>(s.windows.load(WindowId::pick_a_quiz));
         QCOMPARE(s.messages(), QStringList{"You did not get any wrong."});
         QCOMPARE(s.dialogs().asked[0].buttons, int(Dialogs::OkOnly));
         QCOMPARE(p.plan.retake_request, qint16(0));
         QCOMPARE(p.plan.selection_mode, QStringLiteral("IMMEDIATE_WRONG"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
         // No test window; the program goes on with the setup window for another choice.
-        QVERIFY(!s.windows.isLoaded(QStringLiteral("quest")));
+        QVERIFY(!s.windows.isLoaded(WindowId::quest));
         QVERIFY(s.t.app->ends.isEmpty());
         QVERIFY(w && w->isVisible());
         QVERIFY(w->which_quiz[3]->isChecked());

@@ -74,7 +74,7 @@ struct Study : RunFixture {
 
     pick_a_quiz *setupFor(const QString &name)
     {
-        auto *w = qobject_cast<pick_a_quiz *>(windows.show(QStringLiteral("pick_a_quiz")));
+        auto *w = qobject_cast<pick_a_quiz *>(windows.show(WindowId::pick_a_quiz));
         if (!w)
             return nullptr;
         w->txtstudentname->setText(name);
@@ -98,7 +98,7 @@ struct Study : RunFixture {
         QTRY_VERIFY(!history->isVisible());
     }
 
-    quest *test() const { return qobject_cast<quest *>(windows.window(QStringLiteral("quest"))); }
+    quest *test() const { return qobject_cast<quest *>(windows.window(WindowId::quest)); }
 
 private:
     int m_tests = 0;
@@ -276,7 +276,7 @@ private slots:
         pick_a_quiz *w = f.setupFor(QStringLiteral("John"));
         QVERIFY(w);
         w->flashCards();
-        auto *cards = qobject_cast<Security *>(f.windows.window(QStringLiteral("Security")));
+        auto *cards = qobject_cast<Security *>(f.windows.window(WindowId::Security));
         QVERIFY(cards);
         auto *study = cards->findChild<FlashCardStudy *>(QStringLiteral("flash_card_study"));
         QVERIFY(study);
@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(f.t->questions[cards->cardRecord()].qid, 2);
         cards->cmd_main->click();
         study->cmdRate[1]->click();  // the last card: the cards end and the setup window comes back
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("Security")));
+        QVERIFY(!f.windows.isLoaded(WindowId::Security));
         QCOMPARE(f.t.dialogs->asked.last().text, QStringLiteral("All flash cards completed"));
 
         StudyRecord record(f.file);
@@ -335,7 +335,7 @@ private slots:
         pick_a_quiz *w = f.setupFor(QStringLiteral("John"));
         QVERIFY(w);
         w->flashCards();
-        auto *cards = qobject_cast<Security *>(f.windows.window(QStringLiteral("Security")));
+        auto *cards = qobject_cast<Security *>(f.windows.window(WindowId::Security));
         QVERIFY(cards);
         auto *study = cards->findChild<FlashCardStudy *>();
         QVERIFY(study);

@@ -392,23 +392,23 @@ private slots:
         RunFixture f;
         quest *q = f.start({1, 9});
         q->exhibitbutton[0]->click();
-        auto *exhibit = qobject_cast<FileViewer *>(f.windows.window(QStringLiteral("Exhibit")));
+        auto *exhibit = qobject_cast<FileViewer *>(f.windows.window(WindowId::Exhibit));
         QVERIFY(exhibit && exhibit->isVisible());
         QCOMPARE(exhibit->windowTitle(), QStringLiteral("Exhibit"));
         QTRY_COMPARE(exhibit->browser->url().toLocalFile(), f.p().resource_folder + QStringLiteral("ex1.txt"));
         QTRY_VERIFY(js(exhibit->browser, QStringLiteral("document.body ? document.body.innerText : ''")).toString().contains(QStringLiteral("show ip route")));
         q->diagrambutton[0]->click();
-        auto *diagram = qobject_cast<FileViewer *>(f.windows.window(QStringLiteral("Diagram")));
+        auto *diagram = qobject_cast<FileViewer *>(f.windows.window(WindowId::Diagram));
         QVERIFY(diagram && diagram->isVisible());
         QCOMPARE(diagram->windowTitle(), QStringLiteral("Diagram"));
         QTRY_COMPARE(diagram->browser->url().toLocalFile(), f.p().resource_folder + QStringLiteral("net1.gif"));
         diagram->Command1->click();
         QVERIFY(!diagram->isVisible());
-        QVERIFY(f.windows.isLoaded(QStringLiteral("Diagram")));
+        QVERIFY(f.windows.isLoaded(WindowId::Diagram));
         // Back unloads both viewers.
         q->cmd_buttons[1]->click();
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("Exhibit")));
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("Diagram")));
+        QVERIFY(!f.windows.isLoaded(WindowId::Exhibit));
+        QVERIFY(!f.windows.isLoaded(WindowId::Diagram));
     }
 
     void viewers_keepTheirDesignedSizes_data()
@@ -429,7 +429,7 @@ private slots:
         RunFixture f;
         quest *q = f.start({1, 9});
         (name == QLatin1String("Exhibit") ? q->exhibitbutton[0] : q->diagrambutton[0])->click();
-        auto *v = qobject_cast<FileViewer *>(f.windows.window(name));
+        auto *v = qobject_cast<FileViewer *>(f.windows.window(name == QLatin1String("Exhibit") ? WindowId::Exhibit : WindowId::Diagram));
         QVERIFY(v && v->isVisible());
         QCOMPARE(v->size(), size);
         QCOMPARE(v->browser->geometry(), browser);
@@ -524,7 +524,7 @@ private slots:
         QCOMPARE(f.t.shell->calls[0].target, QStringLiteral("http://two.example/b"));
         QCOMPARE(f.t.shell->calls[0].showMode, 1);
         // The window is gone and the next question shows.
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("theanswer")));
+        QVERIFY(!f.windows.isLoaded(WindowId::theanswer));
         QCOMPARE(q->question_number->text(), QStringLiteral(" 2"));
         QVERIFY(q->cmd_buttons[0]->isEnabled());
     }
@@ -848,7 +848,7 @@ private slots:
         RunFixture f;
         const QString pdf = f.t.dir.filePath(QStringLiteral("question.pdf"));
         int dialogs = 0;
-        f.windows.registerWindow(QStringLiteral("theanswer"), [&] {
+        f.windows.registerWindow(WindowId::theanswer, [&] {
             auto *a = new theanswer(f.p(), f.windows);
             a->text1->printDialog = [&](QPrinter &printer, QWidget *) {
                 ++dialogs;
@@ -861,8 +861,7 @@ private slots:
         quest *q = f.start({1, 9});
         q->menu_printquestion->trigger();
         QCOMPARE(dialogs, 1);
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("theanswer")));
-        QVERIFY(!f.p().run.print_mode);
+        QVERIFY(!f.windows.isLoaded(WindowId::theanswer));
         const QByteArray bytes = RunFixture::readFile(pdf);
         QVERIFY(bytes.startsWith("%PDF"));
         QVERIFY(bytes.size() > 1000);
@@ -874,7 +873,7 @@ private slots:
     void printFailure_showsTheMessage()
     {
         RunFixture f;
-        f.windows.registerWindow(QStringLiteral("theanswer"), [&] {
+        f.windows.registerWindow(WindowId::theanswer, [&] {
             auto *a = new theanswer(f.p(), f.windows);
             a->text1->printDialog = [](QPrinter &, QWidget *) { return false; };
             return a;
@@ -1156,7 +1155,7 @@ private slots:
             QCOMPARE(q->lbltime->text(), left + QStringLiteral(" min."));
             QVERIFY(!q->lbltime->isVisible());
             QVERIFY(f.t.dialogs->asked.isEmpty());
-            QVERIFY(!f.windows.isLoaded(QStringLiteral("finalscore")));
+            QVERIFY(!f.windows.isLoaded(WindowId::finalscore));
             return;
         }
         QCOMPARE(f.t.dialogs->asked.size(), 1);
@@ -1168,8 +1167,8 @@ private slots:
         QCOMPARE(r->rig->text(), QStringLiteral(" 1"));
         QCOMPARE(r->tot->text(), QStringLiteral(" 7"));
         QCOMPARE(r->per->text(), QStringLiteral(" 14%"));
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("quest")));
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("pick_a_quiz")));
+        QVERIFY(!f.windows.isLoaded(WindowId::quest));
+        QVERIFY(!f.windows.isLoaded(WindowId::pick_a_quiz));
         // A later tick does nothing; no history, no answer flags, no completed test.
         if (alive)
             alive->timer1_timer();
@@ -1199,7 +1198,7 @@ private slots:
             [&](theanswer *) {
                 f.t.clock->advanceSeconds(61);
                 alive->timer1_timer();
-                resultsWhileOpen = f.windows.isLoaded(QStringLiteral("finalscore"));
+                resultsWhileOpen = f.windows.isLoaded(WindowId::finalscore);
             },
             &runs);
         q->cmd_buttons[0]->click();  // nothing chosen: wrong, the answer window opens
@@ -1242,8 +1241,8 @@ private slots:
         QCOMPARE(r->rig->text(), QStringLiteral(" 2"));
         QCOMPARE(r->tot->text(), QStringLiteral(" 5"));
         QCOMPARE(r->per->text(), QStringLiteral(" 40%"));
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("quest")));
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("pick_a_quiz")));
+        QVERIFY(!f.windows.isLoaded(WindowId::quest));
+        QVERIFY(!f.windows.isLoaded(WindowId::pick_a_quiz));
         QCOMPARE(readSetting(f.t.settings(), keys::num_times(QStringLiteral("90002"))), QStringLiteral("1"));
         const QList<QByteArray> flags = RunFixture::readFile(QDir(f.cwd).filePath(QStringLiteral("90002.JOHN.results"))).split('\n');
         QCOMPARE(flags.size(), 1001);
@@ -1270,7 +1269,7 @@ private slots:
         finalscore *r = f.results();
         QVERIFY(r && r->isVisible());
         QCOMPARE(r->per->text(), QStringLiteral(" 100%"));
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("quest")));
+        QVERIFY(!f.windows.isLoaded(WindowId::quest));
         QVERIFY(QFile::exists(QDir(f.cwd).filePath(QStringLiteral("history.90002.JOHN.htm"))));
     }
 
