@@ -109,8 +109,11 @@ void finalscore::writeLog(const QString &text, bool append)
     // once it is written whole, and an addition that does not fit is taken back.
     const QString name = QStringLiteral("testing.log");
     const QByteArray bytes = text.toLatin1();
-    const WriteFault fault = append ? appendWhole(name, bytes) : replaceWhole(name, bytes);
-    if (fault == WriteFault::NotOpened)
+    QString refused;
+    const WriteFault fault = append ? appendWhole(name, bytes, &refused) : replaceWhole(name, bytes, &refused);
+    if (fault == WriteFault::Refused)
+        logError(m_program.seams.clock->now(), QStringLiteral("finalscore form Load()"), QStringLiteral("finalscore "), errPathFileAccess, refused);
+    else if (fault == WriteFault::NotOpened)
         logFailure(errPermissionDenied);
     else if (fault == WriteFault::NotWritten)
         logFailure(errDiskFull);
@@ -229,8 +232,11 @@ void finalscore::save_history()
     r.when = p.seams.clock->now();
     r.scoreTexts = scoreTexts;
     r.categoryNames = categoryNames;
+    QString refused;
     appendHistory(historyFileName(p.header.product_number, p.plan.student_name), QStringLiteral("temp.hist"),
-                  historyHeader(p.plan.student_name, p.header.test_name), historyRecordLine(r));
+                  historyHeader(p.plan.student_name, p.header.test_name), historyRecordLine(r), &refused);
+    if (!refused.isEmpty())
+        logError(r.when, QStringLiteral("finalscore save_history()"), QStringLiteral("finalscore "), errPathFileAccess, refused);
 }
 
 void finalscore::questionDetail()

@@ -23,8 +23,12 @@ QString historyHeader(const QString &student, const QString &testName);
 QString historyRecordLine(const HistoryRecord &r);
 
 // Adds the record directly under the header of `file`, creating the file
-// with its header when missing. The old file is first copied to `scratch`
-// ("temp.hist"), which stays; the new file replaces the old one whole.
-bool appendHistory(const QString &file, const QString &scratch, const QString &header, const QString &recordLine);
+// with its header when missing. The old file is also copied to `scratch`
+// ("temp.hist", created afresh), which stays; the new file replaces the old
+// one whole. A history name the file rules refuse leaves both files alone and
+// gives false; a refused scratch name only skips the copy. Either reason goes
+// to `refused`.
+bool appendHistory(const QString &file, const QString &scratch, const QString &header, const QString &recordLine,
+                   QString *refused = nullptr);
 
 }  // namespace kz

@@ -73,7 +73,7 @@ private:
     void launch_WinSim();
     void startProgram(const QString &program, const QStringList &arguments, const QString &context);
     void setFont(int sizeIndex, const QString &name);
-    void logFailure(int number, const QString &context);
+    void logFailure(int number, const QString &context, const QString &description = {});
     void webmailClick();
     void changeEmailClick();
 

@@ -3,12 +3,15 @@
 #include "doubles.h"
 #include "shell/about1.h"
 #include "shell/maker.h"
+#include "shell/settingsstore.h"
+#include "shell/shelltarget.h"
 #include "shell/startupfiles.h"
 #include "shell/welcome.h"
 #include "ui/windowregistry.h"
 #include "ui/windows.h"
 
 #include <QMouseEvent>
+#include <QUrlQuery>
 
 using namespace kz;
 using kz::test::TestProgram;
@@ -235,6 +238,42 @@ private slots:
             QCOMPARE(w->lblFeedback->text(), link);
     }
 
+    // A stored address or a test name holding "&", "=", "#" or "+" stays one
+    // value of the query: it can neither add a field nor cut the query short.
+    void survey_valuesAreEncodedWhole_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("testName");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("plain") << "me@home.example" << "Juniper JNCIS Test #1"
+                               << "prodid=70042&email=me@home.example&name=Juniper%20JNCIS%20Test%20%231";
+        QTest::newRow("address adding a field") << "me@x.example&prodid=1&redirect=http://evil.example/" << "T"
+                                                << "prodid=70042&email=me@x.example%26prodid%3D1%26redirect%3Dhttp%3A%2F%2Fevil.example%2F&name=T";
+        QTest::newRow("plus is not a blank") << "me+tag@x.example" << "A+B" << "prodid=70042&email=me%2Btag@x.example&name=A%2BB";
+        QTest::newRow("name cutting the query") << "a@b.example" << "N#frag&email=x" << "prodid=70042&email=a@b.example&name=N%23frag%26email%3Dx";
+        QTest::newRow("letters beyond ASCII") << QStringLiteral("jos\u00e9@b.example") << QStringLiteral("\u00dcbung")
+                                             << "prodid=70042&email=jos%C3%A9@b.example&name=%C3%9Cbung";
+    }
+    void survey_valuesAreEncodedWhole()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, testName);
+        QFETCH(QString, query);
+        Started s;
+        Welcome *w = s.load();
+        s.t->header.test_name = testName;
+        writeSetting(s.t.settings(), keys::email, email);
+        s.t.dialogs->answers = {Dialogs::Ok};
+        w->lblFeedback_Click();
+        QCOMPARE(s.t.shell->calls.size(), 1);
+        const QString target = s.t.shell->calls[0].target;
+        QCOMPARE(target, maker::surveyPage() + QLatin1Char('?') + query);
+        // What the desktop gets back from the address holds exactly the three fields.
+        const QUrlQuery fields(shellTargetUrl(target, QDir::currentPath()));
+        QCOMPARE(fields.queryItems(QUrl::FullyDecoded),
+                 (QList<QPair<QString, QString>>{{"prodid", "70042"}, {"email", email}, {"name", testName}}));
+    }
+
     void survey_asksForTheAddressAndOpensThePageMaximised()
     {
         Started s;
@@ -255,7 +294,7 @@ private slots:
         QCOMPARE(s.t.dialogs->asked[1].text, QStringLiteral("Please Enter your Email Address."));
         QCOMPARE(s.t.dialogs->asked[1].title, QStringLiteral("Web Based Mail"));
         QCOMPARE(s.t.shell->calls.size(), 1);
-        QCOMPARE(s.t.shell->calls[0].target, maker::surveyPage() + QStringLiteral("?prodid=70042&email=me@home.example&name=Juniper JNCIS Test %231"));
+        QCOMPARE(s.t.shell->calls[0].target, maker::surveyPage() + QStringLiteral("?prodid=70042&email=me@home.example&name=Juniper%20JNCIS%20Test%20%231"));
         QCOMPARE(s.t.shell->calls[0].showMode, 3);
         QCOMPARE(readSetting(s.t.settings(), keys::email), QStringLiteral("me@home.example"));
         QCOMPARE(readSetting(s.t.settings(), keys::survey_done(QStringLiteral("70042"))), QStringLiteral("yes"));
