@@ -49,6 +49,13 @@ int openNoIntr(const QByteArray &path, int flags, mode_t mode = 0)
 }
 }  // namespace
 
+QString reportRefusal(const QString &path, FileRefusal why)
+{
+    QString text;
+    refuse(path, why, &text);
+    return text;
+}
+
 QString refusalText(const QString &path, FileRefusal why)
 {
     QString reason;
@@ -68,7 +75,7 @@ QString refusalText(const QString &path, FileRefusal why)
         reason = QStringLiteral("is not a regular file");
         break;
     case FileRefusal::Occupied:
-        reason = QStringLiteral("is held by a file this program may not replace");
+        reason = QStringLiteral("is held by a link or a file this program may not replace");
         break;
     }
     return QLatin1Char('"') + path + QStringLiteral("\" ") + reason + QStringLiteral("; left alone");
@@ -160,15 +167,14 @@ bool createScratchFile(QFile &file, const QString &path, QString *refused)
     const QByteArray name = QFile::encodeName(path);
     struct stat st;
     if (::lstat(name.constData(), &st) == 0) {
-        // Only this user's own earlier scratch file (or link) is taken away;
-        // removing a name never touches what a link leads to.
-        const bool link = S_ISLNK(st.st_mode);
-        if (st.st_uid != ::geteuid() || !(link || S_ISREG(st.st_mode))) {
-            const FileRefusal why = link ? FileRefusal::ForeignLink
-                : S_ISREG(st.st_mode)    ? FileRefusal::Occupied
-                                         : FileRefusal::NotRegular;
-            return refuse(path, why, refused);
-        }
+        // Only this user's own earlier scratch file is taken away. A link of
+        // any owner, another user's file, a folder, FIFO or device stays.
+        if (S_ISLNK(st.st_mode))
+            return refuse(path, linkMayBeFollowed(st) ? FileRefusal::Occupied : FileRefusal::ForeignLink, refused);
+        if (!S_ISREG(st.st_mode))
+            return refuse(path, FileRefusal::NotRegular, refused);
+        if (st.st_uid != ::geteuid())
+            return refuse(path, FileRefusal::Occupied, refused);
         if (::unlink(name.constData()) != 0 && errno != ENOENT)
             return false;
     }

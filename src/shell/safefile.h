@@ -15,8 +15,8 @@
 // - only regular files are read or written: the open never blocks, and the
 //   type is checked again on the open descriptor;
 // - a whole-file write goes to a fresh file beside the real one, renamed over
-//   it when complete; a scratch file is created afresh. Neither writes through
-//   whatever stands at the name.
+//   it when complete; a scratch file is created afresh and exclusively, never
+//   through a link. Neither writes through whatever stands at the name.
 // A user's own link into their own storage keeps working: reads and writes go
 // to the file it leads to and the link stays as it is. Only the name's own
 // links are checked; the folders on the way are the user's choice.
@@ -34,6 +34,8 @@ enum class FileRefusal {
 
 // One line for the logs: the file's name and why it was left alone.
 QString refusalText(const QString &path, FileRefusal why);
+// The same line, also written to the "kz.files" logging category.
+QString reportRefusal(const QString &path, FileRefusal why);
 
 // Where a name leads: itself, or the end of this user's own links.
 struct FileCheck {
@@ -51,10 +53,11 @@ FileCheck checkStudentFile(const QString &path);
 // written to the "kz.files" logging category.
 bool openStudentFile(QFile &file, const QString &path, QIODevice::OpenMode mode, QString *refused = nullptr);
 
-// Creates a scratch file afresh: an earlier one of this user is removed first,
-// and the new one is made exclusively, so nothing at the name is written
-// through. Anything else at the name (another user's file or link, a folder,
-// a FIFO, a device) stays and the creation is refused.
+// Creates a scratch file afresh: an earlier regular file of this user is
+// removed first, and the new one is made exclusively, so nothing at the name
+// is written through. Anything else at the name (a link, even the user's own,
+// another user's file, a folder, a FIFO, a device) stays and the creation is
+// refused.
 bool createScratchFile(QFile &file, const QString &path, QString *refused = nullptr);
 
 // Replaces a file whole: the bytes go to a fresh file in the same folder as

@@ -113,9 +113,9 @@ bool probeWritePermission(const QString &folder, int *error, QString *refused)
     QString why;
     const FileCheck check = checkStudentFile(path);
     if (check.refusal == FileRefusal::None && check.exists && !check.regular)
-        why = refusalText(path, FileRefusal::NotRegular);
+        why = reportRefusal(path, FileRefusal::NotRegular);
     else if (check.refusal != FileRefusal::None)
-        why = refusalText(path, check.refusal);
+        why = reportRefusal(path, check.refusal);
     if (!why.isEmpty()) {
         // Nothing is created through a link or in place of a special file.
         if (error)
