@@ -12,6 +12,8 @@
 
 #include <QMouseEvent>
 #include <QUrlQuery>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kz;
 using kz::test::TestProgram;
@@ -60,6 +62,14 @@ struct Started {
         return lines;
     }
 };
+
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
 
 void mouseMove(QWidget *w)
 {
@@ -175,6 +185,57 @@ private slots:
         QCOMPARE(s.t.shell->calls.size(), 1);
         QVERIFY2(s.t.shell->calls[0].target.startsWith(QStringLiteral("mailto:") + recipient + QStringLiteral("?subject=")),
                  qPrintable(s.t.shell->calls[0].target.left(200)));
+    }
+
+    // Start-up files planted by another user in the current folder: a FIFO
+    // named like the edition file blocked the start for good, a link led to
+    // any file. The start goes on, the name is left alone and the log says why.
+    void startupFiles_plantedNamesAreLeftAlone_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("kind");  // 0 FIFO, 1 another user's link, 2 folder, 3 dangling link
+        for (const char *file : {"oem.oem", "oemsplash.jpg", "file.wrt"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, FIFO").arg(QLatin1String(file)))) << file << 0;
+            QTest::newRow(qPrintable(QStringLiteral("%1, another user's link").arg(QLatin1String(file)))) << file << 1;
+            QTest::newRow(qPrintable(QStringLiteral("%1, folder").arg(QLatin1String(file)))) << file << 2;
+        }
+        QTest::newRow("file.wrt, dangling link") << "file.wrt" << 3;
+    }
+    void startupFiles_plantedNamesAreLeftAlone()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, kind);
+        if (kind == 1 && ::geteuid() != 0)
+            QSKIP("only root can plant a link owned by another user");
+        QString victim, planted;
+        Started s([&](Started &st) {
+            victim = st.t.dir.filePath(QStringLiteral("victim"));
+            st.writeFile(victim, "ZODIRODO\r\nKAVEX\r\n");
+            planted = QDir(st.cwd).filePath(file);
+            const QByteArray name = QFile::encodeName(planted);
+            if (kind == 0)
+                QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+            else if (kind == 1)
+                QVERIFY(::symlink(QFile::encodeName(victim).constData(), name.constData()) == 0 && ::lchown(name.constData(), 65534, 65534) == 0);
+            else if (kind == 2)
+                QVERIFY(QDir().mkpath(planted));
+            else
+                QVERIFY(QFile::link(st.t.dir.filePath(QStringLiteral("made-through-a-link")), planted));
+        });
+        ::alarm(60);  // a start blocked on the FIFO ends the suite instead of hanging it
+        Welcome *w = s.load();
+        ::alarm(0);
+        QVERIFY(w->isVisible());
+        QVERIFY(!s.t->foreign_edition);
+        QCOMPARE(s.t->edition_code, QString());
+        QCOMPARE(contentOf(victim), QByteArray("ZODIRODO\r\nKAVEX\r\n"));
+        QVERIFY(!QFile::exists(s.t.dir.filePath(QStringLiteral("made-through-a-link"))));
+        // One line names the file (as the program named it) and why it was left alone.
+        const QRegularExpression reason(QStringLiteral(" - Welcome form load\\(\\) - Welcome75 - \"([^\"]*/)?")
+                                        + QRegularExpression::escape(file) + QStringLiteral("\" .*; left alone - $"));
+        QVERIFY2(s.logLines().filter(reason).size() == 1, qPrintable(s.logLines().join(QLatin1Char('\n'))));
+        // The probe says so when its own name is taken.
+        QCOMPARE(s.t.dialogs->asked.size(), file == QLatin1String("file.wrt") ? 1 : 0);
     }
 
     void partner_data()
