@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -115,7 +116,9 @@ protected:
         // Our pages have no frames of their own; a frame shows nothing from outside.
         if (!isMainFrame)
             return m_owner->mayLoad(url);
-        if (type == NavigationTypeLinkClicked)
+        // A script's navigation passes for a link click too; the user's own
+        // mouse or key in the view is what tells them apart.
+        if (type == NavigationTypeLinkClicked && m_owner->takeUserGesture())
             m_owner->handOver(url);
         else
             qCInfo(lcPages).noquote() << "refused a navigation the user did not click:" << url.toString(QUrl::RemoveQuery);
@@ -131,6 +134,8 @@ WebBrowser::WebBrowser(QWidget *parent) : QWebEngineView(parent)
     m_page = new Page(QWebEngineProfile::defaultProfile(), this);
     setPage(m_page);
     m_page->setUrlRequestInterceptor(new Guard(this));
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
     setContextMenuPolicy(Qt::NoContextMenu);
     QWebEngineSettings *s = m_page->settings();
     // Our pages need no script of their own: the focus, font, hook and form
@@ -173,13 +178,52 @@ WebBrowser::WebBrowser(QWidget *parent) : QWebEngineView(parent)
     // A link that asks for a new window (target="_blank") goes to the desktop
     // too, on a click only; a page opens no window by itself.
     connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
-        if (request.isUserInitiated())
+        if (request.isUserInitiated() && takeUserGesture())
             handOver(request.requestedUrl());
     });
     printDialog = [](QPrinter &printer, QWidget *parent) {
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
     };
+}
+
+bool WebBrowser::event(QEvent *e)
+{
+    // The engine draws and takes input in a child widget of its own, made
+    // (and remade) as it needs one; watch each for the user's clicks and keys.
+    if (e->type() == QEvent::ChildAdded) {
+        if (QObject *child = static_cast<QChildEvent *>(e)->child(); child && child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    return QWebEngineView::event(e);
+}
+
+bool WebBrowser::eventFilter(QObject *watched, QEvent *e)
+{
+    bool gesture = e->type() == QEvent::MouseButtonRelease;
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        gesture = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    }
+    if (gesture) {
+        if (!m_clock.isValid())
+            m_clock.start();
+        m_gestures.append(m_clock.elapsed());
+    }
+    return QWebEngineView::eventFilter(watched, e);
+}
+
+bool WebBrowser::takeUserGesture()
+{
+    // A navigation follows the click that caused it within moments; each
+    // click lets one navigation through.
+    const qint64 now = m_clock.isValid() ? m_clock.elapsed() : 0;
+    while (!m_gestures.isEmpty()) {
+        const qint64 at = m_gestures.takeFirst();
+        if (now - at < 1000)
+            return true;
+    }
+    return false;
 }
 
 WebBrowser::~WebBrowser()
@@ -380,6 +424,15 @@ bool WebBrowser::printPage()
     loop.exec();
     disconnect(c);
     return result;
+}
+
+void prepareWebEngine()
+{
+    // WebRTC off, engine-wide: with no proxy it has no way to send anything,
+    // not even a STUN request, whatever a page tries.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--force-webrtc-ip-handling-policy"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --force-webrtc-ip-handling-policy=disable_non_proxied_udp").trimmed());
 }
 
 void WebBrowser::warmUp()

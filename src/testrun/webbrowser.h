@@ -2,6 +2,7 @@
 
 #include "clshtmlevent.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWebEngineView>
 #include <array>
@@ -12,6 +13,10 @@ class QPrinter;
 class QWebChannel;
 
 namespace kz {
+
+// Engine-wide switches of our pages (WebRTC off); called before the
+// application object is made, as the engine reads them when it starts.
+void prepareWebEngine();
 
 // The embedded browser of the question, answer, exhibit and diagram windows:
 // navigate to a local file, write a whole document, hook the exhibit links,
@@ -73,6 +78,10 @@ public:
     // warmUp() once `window` has painted for the first time.
     static void warmUpAfterPainted(QWidget *window);
 
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 signals:
     void completed();
     void openExternally(const QString &target);
@@ -85,6 +94,8 @@ private:
     class Guard;
     QStringList readableFolders() const;
     void handOver(const QUrl &url);
+    // Whether the user clicked or pressed a key in the view a moment ago; used up by asking.
+    bool takeUserGesture();
     QVariant waitFor(const std::function<void(std::function<void(const QVariant &)>)> &start, int timeoutMs, bool *ok);
 
     Page *m_page;
@@ -93,6 +104,8 @@ private:
     std::array<std::unique_ptr<clsHTMLEvent>, 4> m_sinks;  // slots 1..3
     bool m_loading = false;
     QString m_pageFolder;
+    QElapsedTimer m_clock;
+    QList<qint64> m_gestures;  // when the user's recent clicks and keys came, oldest first
     int m_pendingScripts = 0;
     QPointer<QObject> m_waitGuard;
 };
