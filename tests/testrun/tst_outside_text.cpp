@@ -23,6 +23,7 @@
 
 using namespace kz;
 using kz::test::RunFixture;
+using RecordingShellOpenCall = kz::test::RecordingShellOpen::Call;
 
 namespace {
 
@@ -131,13 +132,15 @@ QString framesText(WebBrowser *b)
         .toString();
 }
 
-// Clicks the element with `id` as the user would, with the mouse.
-bool clickElement(WebBrowser *b, const QString &id)
+// Clicks the element with `id` (or the first one `selector` finds) as the user would, with the mouse.
+bool clickElement(WebBrowser *b, const QString &id, const QString &selector = {})
 {
-    const QVariantList r = js(b, QStringLiteral("(function () { var e = document.getElementById('%1'); if (!e) return [];"
+    const QString find = selector.isEmpty() ? QStringLiteral("document.getElementById('%1')").arg(id)
+                                            : QStringLiteral("document.querySelector('%1')").arg(selector);
+    const QVariantList r = js(b, QStringLiteral("(function () { var e = %1; if (!e) return [];"
                                                 " e.scrollIntoView(); var r = e.getBoundingClientRect();"
                                                 " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-                                     .arg(id))
+                                     .arg(find))
                                .toList();
     if (r.size() != 2 || !b->focusProxy())
         return false;
@@ -295,6 +298,30 @@ private slots:
         QTest::qWait(500);
         QVERIFY2(server.seen.isEmpty(), qPrintable(server.seen.join(QLatin1String(" / "))));
         QCOMPARE(f.t.shell->calls.size(), 2);
+    }
+
+    // A link that asks for a new window (the answer page's tutor link) goes to
+    // the desktop on the user's click, and only then.
+    void newWindowLink_goesToTheDesktopOnAClick()
+    {
+        RunFixture f;
+        QVERIFY(f.ready);
+        quest *q = f.start({4, 9});
+        QVERIFY(q);
+        int runs = 0;
+        QList<RecordingShellOpenCall> seen;
+        f.whenAnswerShows([&](theanswer *a) {
+            QVERIFY(js(a->text1, QStringLiteral("!!document.querySelector('a[target=\"_blank\"]')")).toBool());
+            QTest::qWait(300);
+            const int before = f.t.shell->calls.size();
+            QVERIFY(clickElement(a->text1, {}, QStringLiteral("a[target=\"_blank\"]")));
+            QTRY_COMPARE(f.t.shell->calls.size(), before + 1);
+            seen = f.t.shell->calls;
+        }, &runs);
+        q->show_answer();
+        QCOMPARE(runs, 1);
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen[0].target.endsWith(QStringLiteral("/kavexTV/zerud/90002/vid4.wmv")), qPrintable(seen[0].target));
     }
 
     // ---- Message boxes ----
