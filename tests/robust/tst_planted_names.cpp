@@ -647,7 +647,7 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("plantKind");
-        for (const char *file : {"sim.txt", "answers.txt"}) {
+        for (const char *file : {"sim.txt", "answers.txt", "sim_showme.txt"}) {
             for (int k : {int(ForeignLink), int(Fifo), int(DanglingLink), int(Folder)})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(file), QLatin1String(kPlantNames[k])))) << file << k;
         }
@@ -671,9 +671,20 @@ private slots:
         QVERIFY(q);
         QCOMPARE(f.p().run.input_kind, kinds::sim);
         QVERIFY(q->cmd_buttons[2]->isVisible());
+        const QByteArray log = contentOf(QDir(f.cwd).filePath(QStringLiteral("error.log")));
+        if (file == QLatin1String("sim_showme.txt") && QFileInfo(p.name).isFile() && !QFileInfo(p.name).isSymLink()) {
+            // An old demonstration is removed before the new one is written; a
+            // planted name its runner may remove goes the same way, and nothing
+            // it led to is touched.
+            QCOMPARE(contentOf(p.name), QByteArray("hostname R1\r\n"));
+            if (p.kind == ForeignLink)
+                QCOMPARE(contentOf(p.target), p.before);
+            else if (p.kind == DanglingLink)
+                QVERIFY(!QFileInfo::exists(p.target));
+            return;
+        }
         const QString changed = changedTarget(p);
         QVERIFY2(changed.isEmpty(), qPrintable(changed));
-        const QByteArray log = contentOf(QDir(f.cwd).filePath(QStringLiteral("error.log")));
         QVERIFY2(log.contains(" - show_quest() - quest375 - \"") && log.contains(file.toLatin1() + "\" "), log.constData());
         const QString other = file == QLatin1String("sim.txt") ? QStringLiteral("answers.txt") : QStringLiteral("sim.txt");
         QVERIFY(!contentOf(QDir(f.cwd).filePath(other)).isEmpty());
