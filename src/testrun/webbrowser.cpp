@@ -28,6 +28,9 @@ namespace kz {
 namespace {
 Q_LOGGING_CATEGORY(lcPages, "kz.pages")
 
+// How long after the user's click or key a navigation still counts as theirs.
+constexpr qint64 kGestureMs = 5000;
+
 // Our scripts run in their own world: page scripts can reach neither the bridge
 // nor our helpers. Page script itself is off, so only ours runs at all.
 constexpr quint32 kOurWorld = QWebEngineScript::ApplicationWorld;
@@ -208,19 +211,22 @@ bool WebBrowser::eventFilter(QObject *watched, QEvent *e)
     if (gesture) {
         if (!m_clock.isValid())
             m_clock.start();
-        m_gestures.append(m_clock.elapsed());
+        const qint64 now = m_clock.elapsed();
+        while (!m_gestures.isEmpty() && now - m_gestures.first() >= kGestureMs)
+            m_gestures.removeFirst();
+        m_gestures.append(now);
     }
     return QWebEngineView::eventFilter(watched, e);
 }
 
 bool WebBrowser::takeUserGesture()
 {
-    // A navigation follows the click that caused it within moments; each
-    // click lets one navigation through.
+    // A navigation follows the click that caused it within moments (a busy
+    // machine may take seconds); each click lets one navigation through.
     const qint64 now = m_clock.isValid() ? m_clock.elapsed() : 0;
     while (!m_gestures.isEmpty()) {
         const qint64 at = m_gestures.takeFirst();
-        if (now - at < 1000)
+        if (now - at < kGestureMs)
             return true;
     }
     return false;
