@@ -59,12 +59,12 @@ int main(int argc, char *argv[])
     step("Program");
     kz::WindowRegistry windows(program);
     kz::registerWindows(program, windows);
-    windows.load(QStringLiteral("Welcome"));
+    windows.load(kz::WindowId::Welcome);
     step("load Welcome (its load step)");
-    windows.show(QStringLiteral("Welcome"));
+    windows.show(kz::WindowId::Welcome);
     step("show Welcome");
     // As the program does: the engine starts once the welcome window has painted.
-    kz::WebBrowser::warmUpAfterPainted(windows.window(QStringLiteral("Welcome")));
+    kz::WebBrowser::warmUpAfterPainted(windows.window(kz::WindowId::Welcome));
     QTimer::singleShot(0, &app, [&] {
         step("zero timer after the show (the welcome line)");
         QApplication::quit();

@@ -18,6 +18,7 @@
 #include "shell/settingsstore.h"
 #include "shell/welcome.h"
 #include "testrun/pages.h"
+#include "testrun/testrun.h"
 #include "testrun/quest.h"
 #include "testrun/webbrowser.h"
 #include "ui/realseams.h"
@@ -62,25 +63,11 @@ double msSince(const QElapsedTimer &t)
 
 // The page the test window wrote for the question on screen, built from the
 // run state as show_quest builds it.
-QString pageOnScreen(const kz::Program &p)
+QString pageOnScreen(kz::Program &p)
 {
-    const kz::RunState &run = p.run;
-    kz::QuestionPage page;
-    page.resourceFolder = p.resource_folder;
-    page.position = run.position;
-    page.inputKind = run.input_kind;
-    page.answerCount = run.answer_count;
-    page.correctCount = run.correct_count;
-    page.labels = run.labels;
-    page.fontSize = run.font_size;
-    page.fontName = run.font_name;
-    page.numberHint = p.options.number_hint != 0;
-    page.embed = p.options.embed != 0;
-    page.tutorSite = kz::maker::tutorSite;
-    page.playerDownloadPage = kz::maker::playerDownloadPage();
-    page.testNumber = p.header.test_number;
-    const kz::QuestionRecord &record = p.questions[run.current_record];
-    return run.page_prefix + kz::read_page_opening(p.program_folder) + kz::build_question_html(page, run.working, record)
+    // The page comes from the test-run model, as the test window's does.
+    const kz::TestRun run(p.questions, p.cats, p.plan, p.options, p.run);
+    return p.run.page_prefix + kz::read_page_opening(p.program_folder) + run.questionHtml(p.resource_folder, p.header.test_number)
         + QStringLiteral("</body></html>");
 }
 
@@ -136,16 +123,16 @@ struct Session {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         windows = std::make_unique<kz::WindowRegistry>(program);
         kz::registerWindows(program, *windows);
-        windows->load(QStringLiteral("Welcome"));
-        windows->show(QStringLiteral("Welcome"));
+        windows->load(kz::WindowId::Welcome);
+        windows->show(kz::WindowId::Welcome);
         kzbench::settle(readMs);
-        auto *welcome = qobject_cast<kz::Welcome *>(windows->window(QStringLiteral("Welcome")));
+        auto *welcome = qobject_cast<kz::Welcome *>(windows->window(kz::WindowId::Welcome));
         if (!welcome)
             return nullptr;
         welcome->cmd_start_real->click();
-        return qobject_cast<kz::pick_a_quiz *>(windows->window(QStringLiteral("pick_a_quiz")));
+        return qobject_cast<kz::pick_a_quiz *>(windows->window(kz::WindowId::pick_a_quiz));
     }
-    kz::quest *test() const { return qobject_cast<kz::quest *>(windows->window(QStringLiteral("quest"))); }
+    kz::quest *test() const { return qobject_cast<kz::quest *>(windows->window(kz::WindowId::quest)); }
 };
 
 // Quiz A with the answer windows off, ready to start.
@@ -225,7 +212,7 @@ bool runTest(Session &s, kz::pick_a_quiz *setup, QWebEngineView *bare, TestFigur
     next->click();
     f.lastNext = msSince(t);
     f.endedProgram = s.app->ends > endsBefore;
-    f.resultsShown = s.windows->isLoaded(QStringLiteral("finalscore"));
+    f.resultsShown = s.windows->isLoaded(kz::WindowId::finalscore);
     return s.program.run.position >= s.program.plan.N;
 }
 

@@ -38,21 +38,22 @@ int main(int argc, char *argv[])
     program.command_line = QApplication::arguments().mid(1).join(QLatin1Char(' '));
     program.seams.dialogs = std::make_unique<kz::QtDialogs>(kz::maker::programTitle);
     program.seams.shellOpen = std::make_unique<kz::DesktopShellOpen>();
+    program.seams.fetch = std::make_unique<kz::NetworkWebFetch>();
 
     kz::WindowRegistry windows(program);
     kz::registerWindows(program, windows);
-    windows.load(QStringLiteral("Welcome"));
-    windows.show(QStringLiteral("Welcome"));
+    windows.load(kz::WindowId::Welcome);
+    windows.show(kz::WindowId::Welcome);
     // Start the web engine while the candidate reads the welcome window, so the
     // first question page shows without the engine's cold start.
-    if (QWidget *welcome = windows.window(QStringLiteral("Welcome")))
+    if (QWidget *welcome = windows.window(kz::WindowId::Welcome))
         kz::WebBrowser::warmUpAfterPainted(welcome);
     else
         kz::WebBrowser::warmUp();
     // Installation checks start the program, see the welcome window and leave.
     if (qEnvironmentVariableIsSet("KAVEX_EXIT_AFTER_START")) {
         QTimer::singleShot(0, &app, [&] {
-            if (QWidget *w = windows.window(QStringLiteral("Welcome")))
+            if (QWidget *w = windows.window(kz::WindowId::Welcome))
                 QTextStream(stdout) << "welcome window: " << w->windowTitle() << Qt::endl;
             windows.exitRoutine();
         });

@@ -1,4 +1,5 @@
 #include "banklibrary.h"
+#include "records.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,13 @@ BankLibrary::Entry BankLibrary::load(const QString &name, int depth)
         parts << part.data;
     }
     e.data = combineBanks(*parsed, parts);
+    // Each part fits the category table on its own; together they may not.
+    if (e.data.categories.size() > kMaxCategories) {
+        e.error = fileName + QStringLiteral(": its parts hold %1 categories, at most %2 fit")
+                                 .arg(e.data.categories.size()).arg(kMaxCategories);
+        e.data = {};
+        return e;
+    }
     if (e.data.questions.size() > e.data.question_count) {
         e.error = fileName + QStringLiteral(": its parts hold %1 records, more than the question count %2")
                                  .arg(e.data.questions.size()).arg(e.data.question_count);

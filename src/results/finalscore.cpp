@@ -8,6 +8,7 @@
 #include "shell/program.h"
 #include "shell/wholefile.h"
 #include "testrun/quest.h"
+#include "testrun/testrun.h"
 #include "ui/artwork.h"
 
 #include <QCloseEvent>
@@ -24,11 +25,6 @@ void fill(QWidget *w, const QColor &c)
     w->setPalette(p);
 }
 
-// A number as the print statement writes it: sign blank in front, one blank after.
-QString printed(qint64 n)
-{
-    return vbStr(n) + QLatin1Char(' ');
-}
 }  // namespace
 
 finalscore::finalscore(Program &program, WindowRegistry &windows, QWidget *parent)
@@ -87,7 +83,7 @@ finalscore::finalscore(Program &program, WindowRegistry &windows, QWidget *paren
     List1->viewport()->installEventFilter(this);
     connect(cmd_retake, &QPushButton::clicked, this, &finalscore::retake);
     connect(Command1, &QPushButton::clicked, this, [this] {
-        m_windows.show(QStringLiteral("Welcome"));
+        m_windows.show(WindowId::Welcome);
         hide();
     });
     connect(Command2, &QPushButton::clicked, this, [this] {
@@ -123,84 +119,40 @@ void finalscore::loadStep()
 {
     Program &p = m_program;
     TestPlan &plan = p.plan;
-    const QString nl = QStringLiteral("\r\n");
     // 1.
-    p.options.timed_test = 99;
+    p.options.timed_test = timing::stopped;
     // 2.
-    {
-        QString log = QStringLiteral("Category Information") + nl;
-        for (int c = 1; c <= p.cats.cat_count && c <= kMaxCategories; ++c)
-            log += p.cats.cat_names[c] + QStringLiteral(": ") + printed(p.cats.cat_asked[c]) + nl;
-        log += QStringLiteral("Question History") + nl;
-        for (int r = 0; r <= kMaxQuestions; ++r)
-            log += printed(p.questions[r].status) + nl;
-        writeLog(log, false);
-    }
+    TestRun model(p.questions, p.cats, plan, p.options, p.run);
+    writeLog(model.categoryLog(), false);
     // 3. and 4.
     cmd_retake->show();
     setWindowTitle(QStringLiteral("Practice Test Results for: ") + p.header.test_name);
     // 5. and 6.
-    m_windows.unload(QStringLiteral("quest"));
+    m_windows.unload(WindowId::quest);
     centreWindow(this);
     // 7. and 8.
-    const auto pct = percentTruncated(p.right_count, plan.N);
-    if (!pct)
+    const ResultsBreakdown b = model.results(p.right_count, p.header);
+    if (!b.percentValid)
         logFailure(errDivisionByZero);
-    m_percent = pct.value_or(0);
+    m_percent = b.percent;
     rig->setText(vbStr(qint64(p.right_count)));
     tot->setText(vbStr(qint64(plan.N)));
     per->setText(vbStr(qint64(m_percent)) + QStringLiteral("%"));
     right_score->resize(total_score->width() * m_percent / 100, total_score->height());
     // 9.
-    Label4->setText(m_percent == 100 ? QStringLiteral("Congratulations, you scored perfect!") : QStringLiteral("Take this test until you get 100%"));
+    Label4->setText(b.verdictLine);
     // 10. and 11.
     calc_list();
     if (m_missed == 0)
         cmd_retake->hide();
     // 12. Category breakdown.
-    scoreTexts.clear();
-    categoryNames.clear();
-    if (p.cats.has_categories == -1) {
-        list_cat->show();
-        list_cat->clear();
-        for (int c = 1; c <= 40; ++c) {
-            const QString &name = p.cats.cat_names[c];
-            if (name.isEmpty())
-                continue;
-            const int asked = p.cats.cat_asked[c], right = p.cats.cat_right[c];
-            const int cp = asked == 0 ? 0 : percentTruncated(right, asked).value_or(0);
-            const QString pad = cp < 10 ? QStringLiteral("  ") : cp < 100 ? QStringLiteral(" ") : QString();
-            const QString scoreText = pad + QString::number(cp) + QStringLiteral("% (") + QString::number(right) + QStringLiteral("/")
-                + QString::number(asked) + QStringLiteral(")");
-            list_cat->addItem(scoreText + QStringLiteral(" ") + name);
-            scoreTexts << scoreText;
-            categoryNames << name;
-        }
-    } else {
-        list_cat->hide();
-    }
-    // 13. The missed-question list for a retake.
-    p.header.missed_count = 0;
-    for (int i = 1; i <= plan.N; ++i) {
-        const int r = plan.recordOf(i);
-        if (r < 1 || r > kMaxQuestions)
-            continue;
-        if (p.questions[r].status == 2) {
-            ++p.header.missed_count;
-            p.header.missed_qids[p.header.missed_count] = p.questions[r].qid;
-        }
-    }
-    // 14. and 15.
-    QString log = QStringLiteral("NUMBER WRONG: ") + QString::number(p.header.missed_count) + nl + QStringLiteral("Wrong Questions: ") + nl;
-    for (int k = 0; k <= kMaxQuestions; ++k)
-        log += printed(p.header.missed_qids[k]) + nl;
-    log += QStringLiteral("Correct Questions") + nl;
-    for (int i = 1; i <= plan.N; ++i) {
-        const int r = plan.recordOf(i);
-        if (r > 0 && r <= kMaxQuestions && p.questions[r].status == 1)
-            log += printed(r) + nl;
-    }
-    writeLog(log, true);
+    scoreTexts = b.scoreTexts;
+    categoryNames = b.categoryNames;
+    list_cat->clear();
+    list_cat->setVisible(p.cats.has_categories == -1);
+    list_cat->addItems(b.categoryLines);
+    // 13. to 15.: the missed list went to the header with the breakdown.
+    writeLog(model.resultLog(p.header), true);
 }
 
 void finalscore::calc_list()
@@ -215,7 +167,7 @@ void finalscore::calc_list()
             continue;
         const QuestionRecord &rec = p.questions[r];
         if (filter == 0 || filter == rec.status)
-            List1->addItem(vbStr(qint64(i)) + QStringLiteral(".) [") + QString::number(rec.qid) + QStringLiteral("]  ") + rec.question);
+            List1->addItem(vbStr(qint64(i)) + QStringLiteral(".) [") + QString::number(rec.qid) + QStringLiteral("]  ") + markupToLine(rec.question));
         if (rec.status == 2)
             ++m_missed;
     }
@@ -232,11 +184,21 @@ void finalscore::save_history()
     r.when = p.seams.clock->now();
     r.scoreTexts = scoreTexts;
     r.categoryNames = categoryNames;
-    QString refused;
-    appendHistory(historyFileName(p.header.product_number, p.plan.student_name), QStringLiteral("temp.hist"),
-                  historyHeader(p.plan.student_name, p.header.test_name), historyRecordLine(r), &refused);
+    const QString file = historyFileName(p.header.product_number, p.plan.student_name);
+    QString failure, refused;
+    const bool added = appendHistory(file, QStringLiteral("temp.hist"), historyHeader(p.plan.student_name, p.header.test_name),
+                                     historyRecordLine(r), &failure, &refused);
+    // A planted name (of the history or its scratch copy) is noted with its reason.
     if (!refused.isEmpty())
         logError(r.when, QStringLiteral("finalscore save_history()"), QStringLiteral("finalscore "), errPathFileAccess, refused);
+    if (added)
+        return;
+    // The earlier scores are worth more than this one: the file stays as it was.
+    if (refused.isEmpty())
+        logFailure(failure.contains(QLatin1String("read")) ? errPermissionDenied : errDiskFull);
+    p.seams.dialogs->messageBox(this, QStringLiteral("Your score history \"") + file + QStringLiteral("\" ") + failure
+                                          + QStringLiteral(", so this score was not added to it. The file was left as it was."),
+                                Dialogs::Exclamation);
 }
 
 void finalscore::questionDetail()
@@ -254,8 +216,8 @@ void finalscore::questionDetail()
     if (r < 1 || r > kMaxQuestions)
         return;
     // The answer window belongs to the test window, which is loaded again (hidden) for it.
-    const bool testWasLoaded = m_windows.isLoaded(QStringLiteral("quest"));
-    auto *test = qobject_cast<quest *>(m_windows.load(QStringLiteral("quest")));
+    const bool testWasLoaded = m_windows.isLoaded(WindowId::quest);
+    auto *test = qobject_cast<quest *>(m_windows.load(WindowId::quest));
     if (!test)
         return;
     p.run.current_record = qint16(r);
@@ -264,16 +226,16 @@ void finalscore::questionDetail()
     // The hidden test window goes again, or it would keep the program alive
     // after the results window is closed.
     if (!testWasLoaded)
-        m_windows.unload(QStringLiteral("quest"));
+        m_windows.unload(WindowId::quest);
 }
 
 void finalscore::retake()
 {
     Program &p = m_program;
     p.plan.retake_request = p.plan.quiz_option;
-    m_windows.load(QStringLiteral("pick_a_quiz"));
+    m_windows.load(WindowId::pick_a_quiz);
     hide();
-    m_windows.unload(QStringLiteral("finalscore"));
+    m_windows.unload(WindowId::finalscore);
 }
 
 bool finalscore::eventFilter(QObject *watched, QEvent *e)
@@ -288,7 +250,7 @@ bool finalscore::eventFilter(QObject *watched, QEvent *e)
 void finalscore::closeEvent(QCloseEvent *e)
 {
     e->ignore();
-    m_windows.unload(QStringLiteral("finalscore"));
+    m_windows.unload(WindowId::finalscore);
 }
 
 }  // namespace kz

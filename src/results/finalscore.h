@@ -36,6 +36,10 @@ public:
     QPushButton *Command2, *cmd_retake, *Command1;
     std::array<QRadioButton *, 3> whichq{};
 
+    // Esc would reject the dialog and with it end the program; only the
+    // window's own buttons act here.
+    void reject() override {}
+
 protected:
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;

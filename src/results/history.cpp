@@ -4,6 +4,7 @@
 #include "shell/safefile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace kz {
 
@@ -53,22 +54,35 @@ QString historyRecordLine(const HistoryRecord &r)
 }
 
 bool appendHistory(const QString &file, const QString &scratch, const QString &header, const QString &recordLine,
-                   QString *refused)
+                   QString *failure, QString *refused)
 {
-    QString why;
+    const auto fail = [&](const QString &why) {
+        if (failure)
+            *failure = why;
+        return false;
+    };
     // 1. A planted name leaves both files alone.
-    QFile old;
-    const bool hadOld = openStudentFile(old, file, QIODevice::ReadOnly, &why);
-    WholeFileWriter out(file);
-    if (why.isEmpty() && out.open(&why) != WholeFileWriter::Ok) {
+    const FileCheck check = checkStudentFile(file);
+    const FileRefusal planted = check.refusal != FileRefusal::None ? check.refusal
+        : check.exists && !check.regular                          ? FileRefusal::NotRegular
+                                                                  : FileRefusal::None;
+    if (planted != FileRefusal::None) {
+        const QString text = reportRefusal(file, planted);
         if (refused)
-            *refused = why;
-        return false;
+            *refused = text;
+        return fail(QStringLiteral("could not be read"));
     }
-    if (!why.isEmpty()) {
+    QFile old;
+    QString why;
+    const bool hadOld = openStudentFile(old, file, QIODevice::ReadOnly, &why);
+    // Starting afresh would replace every earlier score with this one.
+    if (!hadOld && (check.exists || !why.isEmpty()))
+        return fail(QStringLiteral("could not be read"));
+    WholeFileWriter out(file);
+    if (out.open(&why) != WholeFileWriter::Ok) {
         if (refused)
             *refused = why;
-        return false;
+        return fail(QStringLiteral("could not be written"));
     }
     // 2. The old history, or a new one holding only the header, goes to the
     // scratch copy; a scratch name held by something else is noted and skipped.
@@ -106,10 +120,10 @@ bool appendHistory(const QString &file, const QString &scratch, const QString &h
     bool readOk = true;
     if (hadOld) {
         constexpr qint64 kPiece = 64 * 1024;
-        while (readOk) {
+        for (;;) {
             const QByteArray piece = old.read(kPiece);
             if (piece.isEmpty()) {
-                readOk = old.atEnd() || old.error() == QFileDevice::NoError;
+                readOk = old.error() == QFileDevice::NoError;
                 break;
             }
             take(piece);
@@ -127,9 +141,11 @@ bool appendHistory(const QString &file, const QString &scratch, const QString &h
         *refused = scratchWhy;
     if (!readOk) {
         out.cancel();
-        return false;
+        return fail(QStringLiteral("could not be read"));
     }
-    return out.commit() == WholeFileWriter::Ok;
+    if (out.commit() != WholeFileWriter::Ok)
+        return fail(QStringLiteral("could not be written"));
+    return true;
 }
 
 }  // namespace kz

@@ -18,23 +18,6 @@ QChar letter(int k)
 }
 }  // namespace
 
-QString markupToText(const QString &s)
-{
-    QString t = s;
-    t.replace(QLatin1String("<br>"), kCrLf);
-    // Our banks also mark commands and emphasis inline; a card shows the bare
-    // words. Tags go before the entities, so an escaped "&lt;b&gt;" stays text.
-    t.replace(QLatin1String("<p>"), kCrLf + kCrLf);
-    for (const char *tag : {"</p>", "<code>", "</code>", "<b>", "</b>", "<i>", "</i>"})
-        t.replace(QLatin1String(tag), QString());
-    t.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    t.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    t.replace(QLatin1String("&ndash;"), QStringLiteral("\u2013"));
-    t.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    t.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return t;
-}
-
 CardOrder bankOrder()
 {
     CardOrder order{};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/records.h"
+#include "shell/conversions.h"
 
 #include <QSize>
 #include <QString>
@@ -15,9 +16,6 @@ namespace kz {
 
 class Random;
 
-// Bank texts shown as plain text: "<br>" becomes CR LF, then "&gt;" becomes
-// ">", then "&lt;" becomes "<"; exact, case-sensitive matches, nothing else.
-QString markupToText(const QString &s);
 
 // Record numbers by slot 1..1000, slot k holding k; slots 1..n are shuffled
 // by swapping slot i with slot Int(n * r) + 1 for i = 1..n.

@@ -344,8 +344,8 @@ void Security::cmd_main_Click()
     if (m_position > m_program.header.question_count || m_position > kMaxQuestions) {
         m_program.seams.dialogs->messageBox(this, QStringLiteral("All flash cards completed"), Dialogs::OkOnly,
                                             QStringLiteral("Flash Cards Completed"));
-        m_windows.show(QStringLiteral("pick_a_quiz"));
-        m_windows.unload(QStringLiteral("Security"));
+        m_windows.show(WindowId::pick_a_quiz);
+        m_windows.unload(WindowId::Security);
         return;
     }
     showCardQuestion();
@@ -353,8 +353,8 @@ void Security::cmd_main_Click()
 
 void Security::Command3_Click()
 {
-    m_windows.show(QStringLiteral("Welcome"));
-    m_windows.unload(QStringLiteral("Security"));
+    m_windows.show(WindowId::Welcome);
+    m_windows.unload(WindowId::Security);
 }
 
 // ---- Screen saver ----
@@ -401,7 +401,7 @@ void Security::startSaver()
     // 1. Display class from the size of the screen (or of the host's window).
     if (embedIntoHostWindow()) {
         // Under a saver host only its window may show: Main's welcome window goes again.
-        QTimer::singleShot(0, this, [this] { m_windows.hide(QStringLiteral("Welcome")); });
+        QTimer::singleShot(0, this, [this] { m_windows.hide(WindowId::Welcome); });
     } else {
         QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
         if (s) {

@@ -6,12 +6,14 @@
 #include "saver/saversetup.h"
 #include "setup/testplan.h"
 #include "setup/upgrade.h"
+#include "testrun/quest.h"
 #include "shell/conversions.h"
 #include "shell/errorlog.h"
 #include "shell/maker.h"
 #include "shell/program.h"
 #include "shell/settingsstore.h"
 #include "ui/artwork.h"
+#include "ui/defaultbutton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,10 +22,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QMenuBar>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -172,6 +173,10 @@ void pick_a_quiz::buildGeneralTab(QWidget *page)
         frmCCNASelect->raise();
     });
     frmCCNASelect->hide();
+    // While the exam-option frame shows, its "&Next" is the default button.
+    new DefaultButtonKeys(this, [this]() -> QAbstractButton * {
+        return frmCCNASelect->isVisible() ? cmdNextButton : Command1;
+    });
 
     auto *student = place(new QGroupBox(page), "student_group", 16, 160, 217, 169);
     Label7 = label(student, "Label7", QStringLiteral("Enter Your Name:"), {48, 32, 150, 20}, 12);
@@ -362,8 +367,8 @@ void pick_a_quiz::buildMenus()
     mnu_contents = action(help, "mnu_contents", QStringLiteral("&Contents"),
                           [this] { m_program.seams.shellOpen->open(this, QStringLiteral("kavex.chm"), 1); });
     mnu_about = action(help, "mnu_about", QStringLiteral("&About"), [this] {
-        m_windows.unload(QStringLiteral("About1"));
-        if (auto *about = qobject_cast<QDialog *>(m_windows.load(QStringLiteral("About1"))))
+        m_windows.unload(WindowId::About1);
+        if (auto *about = qobject_cast<QDialog *>(m_windows.load(WindowId::About1)))
             about->exec();
     });
 }
@@ -389,10 +394,12 @@ void pick_a_quiz::loadStep()
     // 2. Logo picture of the installation.
     {
         QPixmap pm;
-        if (pm.load(p.program_folder + QStringLiteral("oemsplash.gif")))
+        if (pm.load(p.program_folder + QStringLiteral("oemsplash.gif"))) {
             Kavex_P_A_Q->setPixmap(pm);
-        else
+        } else {
+            logFailure(QFileInfo::exists(p.program_folder + QStringLiteral("oemsplash.gif")) ? errInvalidPicture : errFileNotFound);
             Kavex_P_A_Q->setPixmap(artwork::aboutPicture(devicePixelRatioF()));
+        }
     }
     // 3. and 4. Exam-option frame, refill of the start bank, bank size; 6. per-test reset.
     const bool examFrame = reloadBankForTest(p);
@@ -434,7 +441,7 @@ void pick_a_quiz::loadStep()
     // 11.
     if (p.plan.N == 0 && p.plan.quiz_size > 0)
         p.plan.N = p.plan.quiz_size;
-    howmanyq->setText(QString::number(p.plan.N));
+    howmanyq->setText(QString::number(shownCount(selectedQuiz())));
     howmany->setText(QString::number(p.plan.bank_size));
     if (examFrame)
         lblHowMany->setText(QString::number(p.plan.bank_size));
@@ -471,11 +478,14 @@ void pick_a_quiz::loadStep()
         Kavex_P_A_Q->hide();
         SSTab1->setTabText(3, QStringLiteral("PlumWerks Study Saver"));
     }
+    // The window opens centred whoever shows it (the welcome window, the last
+    // flash card, the results window).
+    centreWindow(this);
 }
 
 void pick_a_quiz::unloadStep()
 {
-    m_windows.unload(QStringLiteral("Welcome"));
+    m_windows.unload(WindowId::Welcome);
 }
 
 bool pick_a_quiz::event(QEvent *e)
@@ -494,7 +504,7 @@ void pick_a_quiz::activateStep()
 void pick_a_quiz::closeEvent(QCloseEvent *e)
 {
     e->ignore();
-    m_windows.unload(QStringLiteral("pick_a_quiz"));
+    m_windows.unload(WindowId::pick_a_quiz);
 }
 
 int pick_a_quiz::selectedQuiz() const
@@ -520,11 +530,21 @@ void pick_a_quiz::which_quiz_Click(int k)
 {
     if (k <= 4) {
         Command1->setText(QStringLiteral("Start Quiz -%1-").arg(QChar(u'A' + (k - 1))));
-        howmanyq->setText(QString::number(m_program.plan.N));
+        howmanyq->setText(QString::number(shownCount(k)));
     } else {
         Command1->setText(QStringLiteral("Final Exam"));
         howmanyq->setText(howmany->text());
     }
+}
+
+int pick_a_quiz::shownCount(int k) const
+{
+    // A count carried over from a whole-bank test or a larger bank is more
+    // than a quiz holds; the box shows what the start will actually ask.
+    const TestPlan &plan = m_program.plan;
+    if (k >= 1 && k <= 4)
+        return qMax(0, qMin<int>(plan.N, plan.bank_size / 4));
+    return plan.N;
 }
 
 void pick_a_quiz::VScroll2_Change(int value)
@@ -617,8 +637,9 @@ void pick_a_quiz::saveSettings()
     writeSetting(s, keys::showAnswers, box(showhowmanyanswers));
     writeSetting(s, keys::radio, box(chkRadio));
     writeSetting(s, keys::EmbedWM, chkEmbed->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    qint16 fontSize = 12;
-    rewriteSavedFont(s, fontSize);
+    // The size read back is the test window's current one, which a stored
+    // size that does not convert leaves as it is.
+    rewriteSavedFont(s, m_program.run.font_size);
     m_program.seams.dialogs->messageBox(this, QStringLiteral("User Settings have been saved."));
 }
 
@@ -638,8 +659,8 @@ void pick_a_quiz::flashCards()
                        "(no possible answers, exhibits, or diagrams).  NOTE:  Some questions may not make sense in this mode, which may "
                        "require the use of regular testing mode."),
         Dialogs::OkOnly, QStringLiteral("Kavex Flash Cards"));
-    m_windows.show(QStringLiteral("Security"));
-    m_windows.unload(QStringLiteral("pick_a_quiz"));
+    m_windows.show(WindowId::Security);
+    m_windows.unload(WindowId::pick_a_quiz);
 }
 
 void pick_a_quiz::moveNames(QListWidget *from, QListWidget *to, bool all)
@@ -776,7 +797,7 @@ void pick_a_quiz::start_the_quiz_from_command1()
         return;
     }
     // 10.
-    QWidget *test = m_windows.show(QStringLiteral("quest"));
+    QWidget *test = m_windows.show(WindowId::quest);
     if (test)
         test->repaint();
     // 11.
@@ -787,8 +808,8 @@ void pick_a_quiz::start_the_quiz_from_command1()
     if (o.shuffle_questions == 1 && plan.ask_wrong_mode != 1)
         shuffleAskedList(p);
     // 15. and 16.
-    if (test)
-        QMetaObject::invokeMethod(test, "start_first_question");
+    if (auto *run = qobject_cast<quest *>(test))
+        run->start_first_question();
     // 17.
     p.header.missed_count = 0;
     // 18.
@@ -838,16 +859,10 @@ void pick_a_quiz::checkForUpgrade()
 {
     Program &p = m_program;
     // Fetch the version file, waiting for the whole reply (at most 15 seconds).
-    QNetworkAccessManager net;
-    QNetworkRequest request{QUrl(p.version_url)};
-    request.setTransferTimeout(15000);
-    QNetworkReply *reply = net.get(request);
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const QString text = reply->error() == QNetworkReply::NoError ? QString::fromLatin1(reply->readAll().left(4096)) : QString();
-    reply->deleteLater();
+    std::optional<QByteArray> reply;
+    if (p.seams.fetch)
+        reply = p.seams.fetch->get(p.version_url, 15000, 4096);
+    const QString text = reply ? QString::fromLatin1(*reply) : QString();
 
     // "Version.txt" holds the reply as a quoted string; the last line read back is the offer.
     QString refused;

@@ -53,6 +53,8 @@ public:
     void checkForUpgrade();
 
     int selectedQuiz() const;
+    // The count the box shows for quiz option k.
+    int shownCount(int k) const;
     void selectQuiz(int k);
 
     QTabWidget *SSTab1;

@@ -143,10 +143,15 @@ AskedListResult buildAskedList(Program &p, bool askWrongTicked)
 void premarkTest(Program &p)
 {
     TestPlan &plan = p.plan;
+    // Mark the questions actually asked, found through the asked list: a retake,
+    // a category test or an ask-wrong test asks other questions than the first
+    // N slots of the quiz, and flags of questions not asked must keep their value.
     for (int i = 1; i <= plan.N; ++i) {
-        const int r = plan.quiz_base + (i - 1) * plan.quiz_stride;
-        if (r >= 1 && r <= kMaxQuestions)
-            plan.answer_flags[r] = QStringLiteral("1");
+        const int r = plan.recordOf(i);
+        if (r < 1 || r > kMaxQuestions)
+            continue;
+        const int qid = p.questions[r].qid >= 1 && p.questions[r].qid <= kMaxQuestions ? p.questions[r].qid : r;
+        plan.answer_flags[qid] = QStringLiteral("1");
     }
     const int last = qMin(kMaxQuestions, plan.quiz_stride * plan.N);
     for (int r = 1; r <= last; ++r)

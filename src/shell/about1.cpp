@@ -51,7 +51,7 @@ About1::About1(Program &program, WindowRegistry &windows, QWidget *parent)
     connect(Command3, &QPushButton::clicked, this, &About1::Command3_Click);
     connect(Command1, &QPushButton::clicked, this, [this] {
         hide();
-        m_windows.unload(QStringLiteral("About1"));
+        m_windows.unload(WindowId::About1);
     });
 }
 
@@ -92,7 +92,7 @@ void About1::closeEvent(QCloseEvent *e)
 {
     e->ignore();
     hide();
-    m_windows.unload(QStringLiteral("About1"));
+    m_windows.unload(WindowId::About1);
 }
 
 }  // namespace kz

@@ -132,4 +132,26 @@ QString weekdayName(const QDate &d, const QLocale &locale)
     return effective(locale).dayName(d.dayOfWeek(), QLocale::LongFormat);
 }
 
+QString markupToText(const QString &s)
+{
+    QString t = s;
+    t.replace(QLatin1String("<br>"), QStringLiteral("\r\n"));
+    // Our banks also mark commands and emphasis inline; a card shows the bare
+    // words. Tags go before the entities, so an escaped "&lt;b&gt;" stays text.
+    t.replace(QLatin1String("<p>"), QStringLiteral("\r\n") + QStringLiteral("\r\n"));
+    for (const char *tag : {"</p>", "<code>", "</code>", "<b>", "</b>", "<i>", "</i>"})
+        t.replace(QLatin1String(tag), QString());
+    t.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    t.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    t.replace(QLatin1String("&ndash;"), QStringLiteral("\u2013"));
+    t.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    t.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return t;
+}
+
+QString markupToLine(const QString &s)
+{
+    return markupToText(s).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).simplified();
+}
+
 }  // namespace kz

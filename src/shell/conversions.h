@@ -46,4 +46,11 @@ QString generalDateTime(const QDateTime &t, const QLocale &locale = QLocale::sys
 // Full weekday name, e.g. "Thursday".
 QString weekdayName(const QDate &d, const QLocale &locale = QLocale::system());
 
+// Bank texts shown as plain text (flash cards, the results list): "<br>"
+// becomes CR LF, the inline tags of our banks go, and the entities become
+// their characters.
+QString markupToText(const QString &s);
+// The same on one line, for a list entry: line breaks become blanks.
+QString markupToLine(const QString &s);
+
 }  // namespace kz

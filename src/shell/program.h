@@ -60,6 +60,9 @@ struct RunState {
     bool single_answer = true;
     qint16 next_pressed = 0;          // -1 from a Next press until the next question shows
     qint16 verdict = 1;               // 1 right, 99 wrong
+    // Set when the drag-and-drop or desktop-simulator program was started for the
+    // question on screen: only a result written by that run may be judged.
+    bool task_program_started = false;
     std::array<QString, kMaxQuestions + 1> answer_text;  // the candidate's answer in words
     std::array<QString, 7> labels;    // "A.\t" .. "F.\t"
     qint16 font_size = 12;
@@ -80,6 +83,7 @@ struct Seams {
     std::unique_ptr<ProcessStart> processStart = std::make_unique<DetachedProcessStart>();
     std::unique_ptr<SettingsStore> settings = std::make_unique<QSettingsStore>();
     std::unique_ptr<AppControl> app = std::make_unique<QtAppControl>();
+    std::unique_ptr<WebFetch> fetch;  // the network one is wired by Main; none: no reply
 };
 
 // The once-per-run values, created by Main and handed by reference to every

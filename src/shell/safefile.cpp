@@ -56,29 +56,32 @@ QString reportRefusal(const QString &path, FileRefusal why)
     return text;
 }
 
-QString refusalText(const QString &path, FileRefusal why)
+namespace {
+QString refusalReason(FileRefusal why)
 {
-    QString reason;
     switch (why) {
     case FileRefusal::None:
-        return {};
+        break;
     case FileRefusal::DanglingLink:
-        reason = QStringLiteral("is a link to a file that does not exist");
-        break;
+        return QStringLiteral("is a link to a file that does not exist");
     case FileRefusal::ForeignLink:
-        reason = QStringLiteral("is a link owned by another user");
-        break;
+        return QStringLiteral("is a link owned by another user");
     case FileRefusal::LinkLoop:
-        reason = QStringLiteral("is a link that cannot be followed safely");
-        break;
+        return QStringLiteral("is a link that cannot be followed safely");
     case FileRefusal::NotRegular:
-        reason = QStringLiteral("is not a regular file");
-        break;
+        return QStringLiteral("is not a regular file");
     case FileRefusal::Occupied:
-        reason = QStringLiteral("is held by a link or a file this program may not replace");
-        break;
+        return QStringLiteral("is held by a link or a file this program may not replace");
     }
-    return QLatin1Char('"') + path + QStringLiteral("\" ") + reason + QStringLiteral("; left alone");
+    return {};
+}
+}  // namespace
+
+QString refusalText(const QString &path, FileRefusal why)
+{
+    if (why == FileRefusal::None)
+        return {};
+    return QLatin1Char('"') + path + QStringLiteral("\" ") + refusalReason(why) + QStringLiteral("; left alone");
 }
 
 FileCheck checkStudentFile(const QString &path)

@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QByteArray>
 #include <QString>
+#include <optional>
 #include <QStringList>
 #include <random>
 
@@ -79,6 +81,14 @@ class DetachedProcessStart final : public ProcessStart {
 public:
     bool start(const QString &program, const QStringList &arguments,
                const QString &workingDirectory) override;
+};
+
+// Fetches a web document, waiting for the whole reply (the upgrade check).
+// No value when nothing usable came back.
+class WebFetch {
+public:
+    virtual ~WebFetch() = default;
+    virtual std::optional<QByteArray> get(const QString &address, int timeoutMs, qint64 maxBytes) = 0;
 };
 
 // Ends the process: the real one leaves every event loop, a test records the call.

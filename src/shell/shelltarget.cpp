@@ -38,4 +38,15 @@ QUrl shellTargetUrl(const QString &target, const QString &currentDir)
     return QUrl::fromLocalFile(fi.absoluteFilePath());
 }
 
+QString mailtoTarget(const QString &recipient, const QList<QPair<QString, QString>> &fields)
+{
+    QString target = QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(recipient, "@+"));
+    QChar separator = QLatin1Char('?');
+    for (const auto &[key, value] : fields) {
+        target += separator + key + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value));
+        separator = QLatin1Char('&');
+    }
+    return target;
+}
+
 }  // namespace kz

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 
@@ -10,5 +12,10 @@ namespace kz {
 // paths (relative ones against `currentDir`) as local files. Other schemes,
 // and local files that do not exist, give an invalid address: nothing opens.
 QUrl shellTargetUrl(const QString &target, const QString &currentDir);
+
+// A "mailto:" target whose header values are percent-encoded, so a "#", "&"
+// or "?" in a test name or address stays part of its value instead of ending
+// the subject or starting a field of its own.
+QString mailtoTarget(const QString &recipient, const QList<QPair<QString, QString>> &fields);
 
 }  // namespace kz

@@ -5,6 +5,7 @@
 #include "maker.h"
 #include "program.h"
 #include "safefile.h"
+#include "shelltarget.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,17 +95,15 @@ QString surveyAddress(const Program &p, const QString &email)
 QString supportMailTarget(const Program &p)
 {
     QString recipient = maker::supportAddress;
-    if (p.foreign_edition && !vbTrim(p.edition_support).isEmpty()) {
-        // The address comes from a file anyone can drop in the current folder:
-        // encode it so it cannot add its own fields (such as an attachment) to the mail.
-        recipient = QString::fromLatin1(QUrl::toPercentEncoding(vbTrim(p.edition_support), "@+"));
-    }
-    const QString crlf = QStringLiteral("%0d%0a");
-    return QStringLiteral("mailto:") + recipient + QStringLiteral("?subject=Assistance Requested")
-        + QStringLiteral("&BODY=Place question or comment here:") + crlf.repeated(6) + QStringLiteral("Test_Name=")
+    // The address may come from a file anyone can drop in the current folder;
+    // mailtoTarget encodes it so it cannot add fields (such as an attachment).
+    if (p.foreign_edition && !vbTrim(p.edition_support).isEmpty())
+        recipient = vbTrim(p.edition_support);
+    const QString crlf = QStringLiteral("\r\n");
+    const QString body = QStringLiteral("Place question or comment here:") + crlf.repeated(6) + QStringLiteral("Test_Name=")
         + p.header.title_name + crlf + QStringLiteral("Version:   ") + p.header.version
-        + QStringLiteral("   Check for new versions regularly.") + crlf + QStringLiteral("Part_Number=")
-        + p.header.test_number + crlf;
+        + QStringLiteral("   Check for new versions regularly.") + crlf + QStringLiteral("Part_Number=") + p.header.test_number + crlf;
+    return mailtoTarget(recipient, {{QStringLiteral("subject"), QStringLiteral("Assistance Requested")}, {QStringLiteral("BODY"), body}});
 }
 
 bool probeWritePermission(const QString &folder, int *error, QString *refused)

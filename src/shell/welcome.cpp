@@ -131,8 +131,8 @@ Welcome::Welcome(Program &program, WindowRegistry &windows, QWidget *parent)
     connect(help_command, &QAbstractButton::clicked, this,
             [this] { m_program.seams.shellOpen->open(this, QStringLiteral("kavex.chm"), 1); });
     connect(About, &QAbstractButton::clicked, this, [this] {
-        m_windows.unload(QStringLiteral("About1"));
-        m_windows.show(QStringLiteral("About1"));
+        m_windows.unload(WindowId::About1);
+        m_windows.show(WindowId::About1);
     });
     connect(Command1, &QAbstractButton::clicked, this, [this] { m_windows.exitRoutine(); });
     connect(lblFeedback, &ClickLabel::clicked, this, &Welcome::lblFeedback_Click);
@@ -163,7 +163,7 @@ void Welcome::loadStep()
     TestHeader &h = p.header;
 
     // 1. The please-wait window.
-    if (QWidget *w = m_windows.load(QStringLiteral("loading"))) {
+    if (QWidget *w = m_windows.load(WindowId::loading)) {
         centreWindow(w);
         w->show();
         w->repaint();
@@ -217,7 +217,7 @@ void Welcome::loadStep()
     }
 
     // 7. The results window of an earlier test.
-    m_windows.unload(QStringLiteral("finalscore"));
+    m_windows.unload(WindowId::finalscore);
 
     // 8. Hidden while it is filled.
     hide();
@@ -234,11 +234,11 @@ void Welcome::loadStep()
     lRelease->setText(h.version);
 
     // 12.
-    m_windows.unload(QStringLiteral("quest"));
+    m_windows.unload(WindowId::quest);
 
     // 13.
-    m_windows.hide(QStringLiteral("loading"));
-    m_windows.unload(QStringLiteral("loading"));
+    m_windows.hide(WindowId::loading);
+    m_windows.unload(WindowId::loading);
 
     // 14.
     for (PictureButton *b : pictureButtons())
@@ -311,7 +311,7 @@ void Welcome::loadStep()
     if (p.command_line.startsWith(QLatin1String("aaaa"))) {
         p.screen_saver_mode = 1;
         hide();
-        m_windows.show(QStringLiteral("Security"));
+        m_windows.show(WindowId::Security);
     }
 
     // 23. What the hover restore puts back.
@@ -321,8 +321,8 @@ void Welcome::loadStep()
 
 void Welcome::unloadStep()
 {
-    for (const char *n : {"quest", "pick_a_quiz", "finalscore", "Exhibit", "Diagram"})
-        m_windows.unload(QString::fromLatin1(n));
+    for (WindowId n : {WindowId::quest, WindowId::pick_a_quiz, WindowId::finalscore, WindowId::Exhibit, WindowId::Diagram})
+        m_windows.unload(n);
     if (m_waitCursor) {
         QApplication::restoreOverrideCursor();
         m_waitCursor = false;
@@ -331,14 +331,14 @@ void Welcome::unloadStep()
 
 void Welcome::start_quiz_click_sub()
 {
-    QWidget *setup = m_windows.load(QStringLiteral("pick_a_quiz"));
+    QWidget *setup = m_windows.load(WindowId::pick_a_quiz);
     if (!setup) {
         logFailure(errObjectNotSet, QStringLiteral("start_quiz_click_sub()"));
         return;
     }
     setup->hide();
     centreWindow(setup);
-    m_windows.show(QStringLiteral("pick_a_quiz"));
+    m_windows.show(WindowId::pick_a_quiz);
     hide();
 }
 
@@ -391,7 +391,7 @@ void Welcome::closeEvent(QCloseEvent *e)
 {
     // Closing the window unloads it; the last main window gone ends the program.
     e->ignore();
-    m_windows.unload(QStringLiteral("Welcome"));
+    m_windows.unload(WindowId::Welcome);
 }
 
 }  // namespace kz

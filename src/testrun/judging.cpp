@@ -70,4 +70,16 @@ bool resultFileSaysSuccess(const QString &file)
     return iniValue(QStringLiteral("Answer"), QStringLiteral("result"), file) == QLatin1String("Success");
 }
 
+QString taskResultFile(const QString &programFolder, const QuestionRecord &working)
+{
+    const QString &marker = working.diagrams[1];
+    if (marker == kMarkerDragDrop)
+        return outIniPath(programFolder);
+    if (marker == kMarkerDesktopSim)
+        return programFolder + QStringLiteral("Sims") + QDir::separator() + QStringLiteral("OUT.ini");
+    if (marker == kMarkerDesktopSim2)
+        return programFolder + QStringLiteral("OUT.ini");
+    return {};
+}
+
 }  // namespace kz

@@ -27,4 +27,9 @@ bool fillInIsRight(const QuestionRecord &working, const QString &typed);
 // True when section "Answer", key "result" of the file is exactly "Success".
 bool resultFileSaysSuccess(const QString &file);
 
+// The result file the drag-and-drop program or a desktop simulator writes for
+// the record's task, in the program folder: "out.ini", "Sims/OUT.ini" or
+// "OUT.ini". Empty for records without such a task.
+QString taskResultFile(const QString &programFolder, const QuestionRecord &working);
+
 }  // namespace kz

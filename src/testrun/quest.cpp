@@ -1,6 +1,7 @@
 #include "quest.h"
 #include "ui/formhelpers.h"
 
+#include "results/finalscore.h"
 #include "results/studentfiles.h"
 #include "shell/conversions.h"
 #include "shell/errorlog.h"
@@ -11,8 +12,10 @@
 #include "shell/wholefile.h"
 #include "testrun/judging.h"
 #include "testrun/pages.h"
+#include "testrun/testrun.h"
 #include "testrun/theanswer.h"
 #include "ui/artwork.h"
+#include "ui/defaultbutton.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -56,6 +59,21 @@ QString quizLetter(int option)
 }
 }  // namespace
 
+class quest::StepScope {
+public:
+    explicit StepScope(quest &q) : m_q(q) { ++m_q.m_stepDepth; }
+    ~StepScope()
+    {
+        if (--m_q.m_stepDepth == 0 && m_q.m_resultsPending)
+            m_q.showResultsAfterExpiry();
+    }
+    StepScope(const StepScope &) = delete;
+    StepScope &operator=(const StepScope &) = delete;
+
+private:
+    quest &m_q;
+};
+
 quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
     : QMainWindow(parent), m_program(program), m_windows(windows)
 {
@@ -96,9 +114,11 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
     red.setColor(QPalette::Window, Qt::red);
     the_gauge->setPalette(red);
     the_gauge->hide();
-    Percent_Right = sideLabel(Frame1, "Percent_Right", QStringLiteral("0%"), {8, 216, 41, 17}, small);
-    Label2 = sideLabel(Frame1, "Label2", QStringLiteral("SCORE:"), {8, 240, 41, 17}, small);
-    score = sideLabel(Frame1, "score", QStringLiteral("0/0"), {8, 256, 41, 17}, small);
+    // The score lines start a little left of the panel's other labels, so that
+    // "SCORE:" and a score such as "228/228" fit the 49-pixel panel whole.
+    Percent_Right = sideLabel(Frame1, "Percent_Right", QStringLiteral("0%"), {3, 216, 46, 17}, small);
+    Label2 = sideLabel(Frame1, "Label2", QStringLiteral("SCORE:"), {3, 240, 46, 17}, small);
+    score = sideLabel(Frame1, "score", QStringLiteral("0/0"), {3, 256, 46, 17}, small);
     Label4 = sideLabel(Frame1, "Label4", QStringLiteral("QID:"), {8, 272, 33, 17}, small);
     qid = sideLabel(Frame1, "qid", QString(), {8, 288, 33, 17}, small);
     lbltimeleft = sideLabel(Frame1, "lbltimeleft", QStringLiteral("TIME LEFT:"), {8, 312, 33, 25}, small);
@@ -142,17 +162,17 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
             const QString file = m_program.run.working.exhibits[i + 1];
             if (file.isEmpty())
                 return;
-            QWidget *w = m_windows.show(QStringLiteral("Exhibit"));
-            if (w)
-                QMetaObject::invokeMethod(w, "showFile", Q_ARG(QString, m_program.resource_folder + file));
+            m_windows.show(WindowId::Exhibit);
+            if (auto *w = m_windows.window<FileViewer>(WindowId::Exhibit))
+                w->showFile(m_program.resource_folder + file);
         });
         connect(diagrambutton[i], &QPushButton::clicked, this, [this, i] {
             const QString file = m_program.run.working.diagrams[i + 1];
             if (file.isEmpty())
                 return;
-            QWidget *w = m_windows.show(QStringLiteral("Diagram"));
-            if (w)
-                QMetaObject::invokeMethod(w, "showFile", Q_ARG(QString, m_program.resource_folder + file));
+            m_windows.show(WindowId::Diagram);
+            if (auto *w = m_windows.window<FileViewer>(WindowId::Diagram))
+                w->showFile(m_program.resource_folder + file);
         });
     }
     for (QPushButton *b : {cluebutton, cmdtutor})
@@ -184,6 +204,7 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
     // The given minimum of 636 x 464 counts the window frame (8 x 27 pixels).
     setMinimumSize(636 - 8, 464 - 27);
     qApp->installEventFilter(this);
+    new DefaultButtonKeys(this, [this] { return cmd_buttons[0]; });
 }
 
 void quest::buildMenus()
@@ -234,7 +255,7 @@ void quest::buildMenus()
         m_program.run.print_mode = true;
         show_answer();
         m_program.run.print_mode = false;
-        m_windows.unload(QStringLiteral("theanswer"));
+        m_windows.unload(WindowId::theanswer);
     });
     connect(menu_quittest, &QAction::triggered, this, [this] {
         m_program.run.position = qint16(m_program.plan.N + 1);
@@ -297,8 +318,8 @@ void quest::buildMenus()
     connect(mnu_changeemailadd, &QAction::triggered, this, &quest::changeEmailClick);
     connect(menu_contents, &QAction::triggered, this, [this] { m_program.seams.shellOpen->open(this, QStringLiteral("kavex.chm"), 1); });
     connect(menu_about, &QAction::triggered, this, [this] {
-        m_windows.unload(QStringLiteral("About1"));
-        if (auto *about = qobject_cast<QDialog *>(m_windows.load(QStringLiteral("About1"))))
+        m_windows.unload(WindowId::About1);
+        if (auto *about = qobject_cast<QDialog *>(m_windows.load(WindowId::About1)))
             about->exec();
     });
 }
@@ -413,20 +434,20 @@ void quest::unloadStep()
 {
     Timer1->stop();
     qApp->removeEventFilter(this);
-    m_windows.unload(QStringLiteral("pick_a_quiz"));
+    m_windows.unload(WindowId::pick_a_quiz);
 }
 
 void quest::closeEvent(QCloseEvent *e)
 {
     e->ignore();
-    m_windows.unload(QStringLiteral("quest"));
+    m_windows.unload(WindowId::quest);
 }
 
 bool quest::event(QEvent *e)
 {
     // Activation makes sure the setup window is loaded (it stays hidden).
     if (e->type() == QEvent::WindowActivate && m_windows.activatedFromAnotherWindow(this))
-        m_windows.load(QStringLiteral("pick_a_quiz"));
+        m_windows.load(WindowId::pick_a_quiz);
     return QMainWindow::event(e);
 }
 
@@ -495,6 +516,7 @@ void quest::set_wow_question_html(const QString &page)
 
 void quest::show_quest()
 {
+    StepScope step(*this);
     Program &p = m_program;
     RunState &run = p.run;
     TestPlan &plan = p.plan;
@@ -508,11 +530,8 @@ void quest::show_quest()
         diagrambutton[i]->hide();
     }
     cmd_buttons[0]->setFocus();
-    // 2.
-    run.single_answer = true;
-    p.seams.random->reseedFromClock();
-    // 3.
-    run.position = qint16(run.position + 1);
+    // 2., 3. and 7. to 13.: the model decides the next question.
+    const QuestionStep next = testRun().advance(*p.seams.random);
     // 4.
     QString caption = QStringLiteral("Kavex Practice Test for ") + p.header.test_name + QStringLiteral(" - Question ")
         + vbStr(qint64(run.position)) + QStringLiteral(" of") + vbStr(qint64(plan.N));
@@ -526,44 +545,18 @@ void quest::show_quest()
         w->setVisible(live);
     // 6.
     cmd_buttons[1]->setVisible(p.options.back_button == 1);
-    // 7.
-    if (run.position > plan.N) {
+    if (next.ended) {
         end_the_test();
         return;
     }
-    // 8.
-    const int r = plan.recordOf(run.position);
-    if (r < 1 || r > kMaxQuestions) {
+    if (next.badRecord) {
         logFailure(errSubscript, QStringLiteral("show_quest()"));
         return;
     }
-    run.current_record = qint16(r);
-    QuestionRecord &record = p.questions[r];
+    QuestionRecord &record = p.questions[next.record];
     qid->setText(vbStr(qint64(record.qid)));
     question_number->setText(vbStr(qint64(run.position)));
-    // 9. and 10.
-    run.answer_count = qint16(answerCount(record));
-    const auto order = displayOrder(record, run.answer_count, p.options.shuffle_answers == 1, *p.seams.random);
-    // 11.
-    run.working = record;
-    if (record.shuffled == 0) {
-        record.shuffled = 1;
-        for (int k = 1; k <= kAnswerPositions; ++k) {
-            run.working.answers[k] = record.answers[order[k]];
-            run.working.correct[k] = record.correct[order[k]];
-        }
-        for (int k = 1; k <= kAnswerPositions; ++k) {
-            record.answers[k] = run.working.answers[k];
-            record.correct[k] = run.working.correct[k];
-        }
-    }
-    // 12.
     cmd_buttons[0]->setFocus();
-    run.correct_count = qint16(correctCount(run.working));
-    if (run.correct_count > 1)
-        run.single_answer = false;
-    // 13.
-    run.input_kind = inputKind(run.working, p.options.radio, run.single_answer);
     // 14.
     prepareSimulatorTask();
     // 15.
@@ -580,21 +573,7 @@ void quest::show_quest()
     const QString opening = read_page_opening(p.program_folder, &openingOk);
     if (!openingOk)
         logFailure(errFileNotFound, QStringLiteral("show_quest()"));
-    QuestionPage page;
-    page.resourceFolder = p.resource_folder;
-    page.position = run.position;
-    page.inputKind = run.input_kind;
-    page.answerCount = run.answer_count;
-    page.correctCount = run.correct_count;
-    page.labels = run.labels;
-    page.fontSize = run.font_size;
-    page.fontName = run.font_name;
-    page.numberHint = p.options.number_hint != 0;
-    page.embed = p.options.embed != 0;
-    page.tutorSite = maker::tutorSite;
-    page.playerDownloadPage = maker::playerDownloadPage();
-    page.testNumber = p.header.test_number;
-    set_wow_question_html(opening + build_question_html(page, run.working, record));
+    set_wow_question_html(opening + testRun().questionHtml(p.resource_folder, p.header.test_number));
     // 17.
     cmd_buttons[0]->setFocus();
 }
@@ -605,14 +584,15 @@ void quest::prepareSimulatorTask()
     const QString &kind = p.run.input_kind;
     const QuestionRecord &w = p.run.working;
     const QString outHere = QDir::current().filePath(QStringLiteral("out.ini"));
+    p.run.task_program_started = false;
     if (kind == kinds::dragDrop) {
         QFile::remove(findFileIgnoringCase(outHere));
+        // The program writes, and the judging reads, the program folder's file.
+        QFile::remove(findFileIgnoringCase(taskResultFile(p.program_folder, w)));
         cmd_buttons[3]->show();
     } else if (kind == kinds::msSim || kind == kinds::msSim2) {
         // A result left from an earlier run of the same task must not count.
-        const QString stale = kind == kinds::msSim ? p.program_folder + QStringLiteral("Sims") + QDir::separator() + QStringLiteral("OUT.ini")
-                                                   : p.program_folder + QStringLiteral("OUT.ini");
-        QFile::remove(findFileIgnoringCase(stale));
+        QFile::remove(findFileIgnoringCase(taskResultFile(p.program_folder, w)));
         cmd_buttons[2]->show();
     } else if (kind == kinds::winSim) {
         if (QFile::exists(findFileIgnoringCase(p.program_folder + QStringLiteral("OUT.ini"))))
@@ -680,19 +660,31 @@ static QString taskCode(const Program &p)
     return vbTrim(p.header.product_number + QStringLiteral("Q") + p.run.working.answers[1]);
 }
 
+void quest::clearTaskResultBeforeLaunch()
+{
+    // Whatever result file exists now predates this run of the program.
+    const QString file = taskResultFile(m_program.program_folder, m_program.run.working);
+    if (!file.isEmpty())
+        QFile::remove(findFileIgnoringCase(file));
+    m_program.run.task_program_started = true;
+}
+
 void quest::launch_dnd()
 {
+    clearTaskResultBeforeLaunch();
     startProgram(m_program.program_folder + QStringLiteral("Pellant"), {taskCode(m_program)}, QStringLiteral("launch_dnd()"));
 }
 
 void quest::launch_MSsim()
 {
+    clearTaskResultBeforeLaunch();
     const QString sims = m_program.program_folder + QStringLiteral("Sims") + QDir::separator();
     startProgram(sims + QStringLiteral("merrox"), {taskCode(m_program)}, QStringLiteral("launch_MSsim()"));
 }
 
 void quest::launch_MSsim2()
 {
+    clearTaskResultBeforeLaunch();
     startProgram(m_program.program_folder + QStringLiteral("tavo5"), {taskCode(m_program) + QStringLiteral(".dnd")},
                  QStringLiteral("launch_MSsim()"));
 }
@@ -717,102 +709,60 @@ void quest::startProgram(const QString &program, const QStringList &arguments, c
 
 void quest::storeAnswer(bool forBack)
 {
-    Program &p = m_program;
-    RunState &run = p.run;
-    const int r = run.current_record;
-    if (r < 1 || r > kMaxQuestions)
-        return;
-    QuestionRecord &record = p.questions[r];
+    const RunState &run = m_program.run;
+    PageAnswer answer;
     const QString &kind = run.input_kind;
     if (kind == kinds::radio || (!forBack && kind == kinds::winSim)) {
         for (int k = 1; k <= run.answer_count && k <= kAnswerPositions; ++k)
-            record.chosen[k] = WebBrowser1->radioChecked(k - 1) ? 1 : 0;
+            answer.chosen[k] = WebBrowser1->radioChecked(k - 1);
     } else if (kind == kinds::check) {
-        for (int k = 1; k <= kAnswerPositions; ++k)
-            record.chosen[k] = 0;
         for (int k = 1; k <= run.answer_count && k <= kAnswerPositions; ++k)
-            record.chosen[k] = WebBrowser1->checkBoxChecked(QStringLiteral("ans%1").arg(k)) ? 1 : 0;
+            answer.chosen[k] = WebBrowser1->checkBoxChecked(QStringLiteral("ans%1").arg(k));
     } else if (kind == kinds::fill) {
-        record.typed_answer = WebBrowser1->textValue(QStringLiteral("txt_fill"));
+        answer.typed = WebBrowser1->textValue(QStringLiteral("txt_fill"));
     }
+    testRun().takeAnswer(answer, forBack);
 }
 
 void quest::next_click()
 {
+    if (m_ended || m_resultsPending)
+        return;
+    StepScope step(*this);
     m_program.run.next_pressed = -1;
     WebBrowser1->setFocus();
     storeAnswer(false);
     whatdoin->setText(statusLine(false));
     check_answer();
+    // The time may have run out while the answer was on screen: the verdict is
+    // counted, and the results follow instead of the next question.
+    if (m_resultsPending)
+        return;
     show_quest();
 }
 
 void quest::back_click()
 {
-    RunState &run = m_program.run;
+    if (m_ended || m_resultsPending)
+        return;
+    StepScope step(*this);
     WebBrowser1->setFocus();
     storeAnswer(true);
-    run.position = qint16(qMax(0, run.position - 2));
-    m_windows.unload(QStringLiteral("Diagram"));
-    m_windows.unload(QStringLiteral("Exhibit"));
+    testRun().stepBack();
+    m_windows.unload(WindowId::Diagram);
+    m_windows.unload(WindowId::Exhibit);
     show_quest();
 }
 
 void quest::check_answer()
 {
-    Program &p = m_program;
-    RunState &run = p.run;
-    const int r = run.current_record;
+    TestRun model = testRun();
+    const int r = m_program.run.current_record;
     if (r < 1 || r > kMaxQuestions)
         return;
-    QuestionRecord &record = p.questions[r];
-    const QuestionRecord &w = run.working;
-    // 1.
-    bool right = true;
-    run.answer_text[r].clear();
-    // 2.
-    const QString &marker = w.diagrams[1];
-    if (marker == kMarkerDragDrop) {
-        right = resultFileSaysSuccess(outIniPath(p.program_folder));
-        QFile::remove(findFileIgnoringCase(p.program_folder + QStringLiteral("OUT.ini")));
-    } else if (marker == kMarkerDesktopSim) {
-        const QString file = p.program_folder + QStringLiteral("Sims") + QDir::separator() + QStringLiteral("OUT.ini");
-        right = resultFileSaysSuccess(file);
-        QFile::remove(findFileIgnoringCase(file));
-    } else if (marker == kMarkerDesktopSim2) {
-        const QString file = p.program_folder + QStringLiteral("OUT.ini");
-        right = resultFileSaysSuccess(file);
-        QFile::remove(findFileIgnoringCase(file));
-    } else if (marker == kMarkerRouterSim) {
-        right = routerSimIsRight(w, outIniPath(p.program_folder));
-    } else {
-        if (isFillIn(w)) {
-            run.answer_text[r] = record.typed_answer;
-            right = fillInIsRight(w, record.typed_answer);
-        } else {
-            for (int i = 1; i <= kAnswerPositions; ++i) {
-                const int chosen = record.chosen[i] == 1 ? 1 : 0;
-                if (chosen)
-                    run.answer_text[r] += QStringLiteral(" ") + QChar(64 + i);
-                if (chosen != w.correct[i])
-                    right = false;
-            }
-        }
-        if (marker == kMarkerWinSim && correctCount(w) == 0) {
-            const QString file = p.program_folder + QStringLiteral("OUT.ini");
-            right = resultFileSaysSuccess(file);
-            QFile::remove(findFileIgnoringCase(file));
-        }
-    }
-    run.verdict = right ? 1 : 99;
-    // 3. and 4.
-    const int q = w.qid;
-    if (q >= 1 && q <= kMaxQuestions)
-        p.plan.answer_flags[q] = right ? QStringLiteral("0") : QStringLiteral("1");
-    record.status = right ? 1 : 2;
-    if ((right && p.options.show_when_right == 1) || (!right && p.options.show_when_wrong == 1))
+    const bool right = model.judge(m_program.program_folder);
+    if (model.showsAnswerAfter(right))
         show_answer();
-    // 5. and 6.
     calculate_score();
     recount_categories();
 }
@@ -820,72 +770,70 @@ void quest::check_answer()
 void quest::calculate_score()
 {
     Program &p = m_program;
-    int right = 0, wrong = 0;
-    for (int i = 1; i <= p.plan.N; ++i) {
-        const int r = p.plan.recordOf(i);
-        if (r < 1 || r > kMaxQuestions)
-            continue;
-        right += p.questions[r].status == 1 ? 1 : 0;
-        wrong += p.questions[r].status == 2 ? 1 : 0;
-    }
-    score->setText(vbStr(qint64(right)) + QStringLiteral("/") + vbStr(qint64(wrong + right)));
-    if (const auto pct = percentOneDecimal(right, right + wrong))
+    const LiveScore s = testRun().score();
+    score->setText(s.text());
+    if (const auto pct = s.percent())
         Percent_Right->setText(vbStr(*pct) + QStringLiteral("%"));
-    if (right + wrong == 0) {
+    if (s.judged == 0) {
         the_gauge->hide();  // nothing judged yet: no red share to draw
     } else {
-        const double share = 1.0 - double(right) / double(right + wrong);
+        const double share = s.wrongShare();
         const int height = int(share * Gauge1->height());
         the_gauge->setGeometry(Gauge1->x(), Gauge1->y(), Gauge1->width(), height);
         // Below 20 twips the red bar is not drawn.
         the_gauge->setVisible(share * 2175 >= 20 && p.options.live_scoring == 1);
     }
-    p.right_count = qint16(right);
+    p.right_count = qint16(s.right);
 }
 
 void quest::recount_categories()
 {
+    testRun().recountCategories();
+}
+
+TestRun quest::testRun()
+{
     Program &p = m_program;
-    for (int c = 1; c <= p.cats.cat_count && c <= kMaxCategories; ++c) {
-        p.cats.cat_asked[c] = 0;
-        p.cats.cat_right[c] = 0;
-    }
-    for (int i = 1; i <= p.plan.N; ++i) {
-        const int r = p.plan.recordOf(i);
-        if (r < 1 || r > kMaxQuestions)
-            continue;
-        const int c = p.questions[r].category;
-        if (c < 1 || c > p.cats.cat_count)
-            continue;
-        ++p.cats.cat_asked[c];
-        if (p.questions[r].status == 1)
-            ++p.cats.cat_right[c];
-    }
+    return TestRun(p.questions, p.cats, p.plan, p.options, p.run);
 }
 
 void quest::timer1_timer()
 {
     Program &p = m_program;
-    if (p.options.timed_test != 1)
+    if (p.options.timed_test != timing::on)
         return;
-    // Second boundaries passed, not whole seconds between the two times.
-    const qint64 elapsed = p.seams.clock->now().toSecsSinceEpoch() - p.plan.test_start_time.toSecsSinceEpoch();
-    const double left = p.options.time_limit - double(qint64(elapsed * 10 / 60)) / 10.0;
-    if (qint64(p.options.time_limit) * 60 - elapsed < 0) {
-        p.options.timed_test = 99;
-        p.seams.dialogs->messageBox(this, QStringLiteral("Time has expired"));
-        m_windows.unload(QStringLiteral("finalscore"));
-        m_windows.show(QStringLiteral("finalscore"));
+    const std::optional<double> timeLeft = testRun().timeLeft(p.seams.clock->now());
+    if (!timeLeft) {
+        p.options.timed_test = timing::stopped;
+        m_resultsPending = true;
+        {
+            StepScope step(*this);  // the box's own loop must not end the test under us
+            p.seams.dialogs->messageBox(this, QStringLiteral("Time has expired"));
+        }
         return;
     }
+    const double left = *timeLeft;
     setWindowTitle(QStringLiteral("Practice Test for ") + p.header.test_name + QStringLiteral(" - Question ") + vbStr(qint64(p.run.position))
                    + QStringLiteral(" of") + vbStr(qint64(p.plan.N)) + QStringLiteral(" ---  Time Left:") + vbStr(left) + QStringLiteral(" min."));
     lbltime->setText(vbStr(left) + QStringLiteral(" min."));
 }
 
+void quest::showResultsAfterExpiry()
+{
+    m_resultsPending = false;
+    if (m_ended)
+        return;
+    m_ended = true;
+    Timer1->stop();
+    m_windows.unload(WindowId::finalscore);
+    m_windows.show(WindowId::finalscore);
+}
+
 void quest::end_the_test()
 {
     Program &p = m_program;
+    m_ended = true;
+    m_resultsPending = false;
     Timer1->stop();
     // 1. One more completed test.
     const SettingKey counter = keys::num_times(p.header.product_number);
@@ -897,11 +845,12 @@ void quest::end_the_test()
     if (!writeAnswerFlags(p, answerFlagsFileName(p.header.test_number, p.plan.student_name), &refused) && !refused.isEmpty())
         logFailure(errPathFileAccess, QStringLiteral("end_the_test()"), refused);
     // 4. and 5.
-    m_windows.unload(QStringLiteral("finalscore"));
-    if (QWidget *results = m_windows.show(QStringLiteral("finalscore")))
-        QMetaObject::invokeMethod(results, "save_history");
+    m_windows.unload(WindowId::finalscore);
+    m_windows.show(WindowId::finalscore);
+    if (auto *results = m_windows.window<finalscore>(WindowId::finalscore))
+        results->save_history();
     // 6.
-    m_windows.unload(QStringLiteral("quest"));
+    m_windows.unload(WindowId::quest);
 }
 
 void quest::setFont(int sizeIndex, const QString &name)
@@ -919,12 +868,13 @@ void quest::setFont(int sizeIndex, const QString &name)
         menufont[1]->setChecked(menufont[1]->text() == run.font_name);
         menufont[2]->setChecked(menufont[2]->text() == run.font_name);
     }
-    run.position = qint16(run.position - 1);
+    testRun().repeat();
     show_quest();
 }
 
 void quest::show_answer()
 {
+    StepScope step(*this);
     Program &p = m_program;
     RunState &run = p.run;
     const int r = run.current_record;
@@ -939,8 +889,8 @@ void quest::show_answer()
     // 2., 5. to 8.
     const QString composed = composeAnswerText(p, p.resource_folder);
     // 9.
-    m_windows.unload(QStringLiteral("theanswer"));
-    auto *answer = qobject_cast<theanswer *>(m_windows.load(QStringLiteral("theanswer")));
+    m_windows.unload(WindowId::theanswer);
+    auto *answer = qobject_cast<theanswer *>(m_windows.load(WindowId::theanswer));
     if (!answer)
         return;
     answer->cmdtutor->hide();
@@ -956,7 +906,7 @@ void quest::show_answer()
         return;
     }
     answer->exec();
-    m_windows.unload(QStringLiteral("theanswer"));
+    m_windows.unload(WindowId::theanswer);
 }
 
 void quest::HTML_Click(const QString &whichClicked)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testrun/testrun.h"
 #include "testrun/webbrowser.h"
 #include "ui/windowregistry.h"
 
@@ -61,6 +62,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // The rules of the running test, over the program's test state.
+    TestRun testRun();
     void buildMenus();
     void storeAnswer(bool forBack);
     void set_wow_question_html(const QString &page);
@@ -72,10 +75,20 @@ private:
     void launch_MSsim2();
     void launch_WinSim();
     void startProgram(const QString &program, const QStringList &arguments, const QString &context);
+    void clearTaskResultBeforeLaunch();
     void setFont(int sizeIndex, const QString &name);
     void logFailure(int number, const QString &context, const QString &description = {});
     void webmailClick();
     void changeEmailClick();
+
+    // A step (Next, Back, a page write, the modal answer window) runs its own
+    // event loops; the clock may expire inside one. The results window, which
+    // unloads this window, then opens only once the outermost step has ended.
+    class StepScope;
+    void showResultsAfterExpiry();
+    int m_stepDepth = 0;
+    bool m_resultsPending = false;
+    bool m_ended = false;
 
     Program &m_program;
     WindowRegistry &m_windows;

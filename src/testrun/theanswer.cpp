@@ -4,6 +4,7 @@
 #include "shell/maker.h"
 #include "shell/program.h"
 #include "shell/settingsstore.h"
+#include "shell/shelltarget.h"
 #include "testrun/pages.h"
 #include "ui/artwork.h"
 
@@ -83,8 +84,10 @@ QString composeAnswerText(const Program &p, const QString &resourceFolder)
 
 QString lastWebLink(const QString &text)
 {
-    // Searched without case rather than in an upper-cased copy, whose length may differ.
-    const qsizetype at = text.lastIndexOf(QLatin1String("HTTP://"), -1, Qt::CaseInsensitive);
+    // Searched without case rather than in an upper-cased copy, whose length may
+    // differ; secure addresses count as much as plain ones, the later one wins.
+    const qsizetype at = qMax(text.lastIndexOf(QLatin1String("HTTP://"), -1, Qt::CaseInsensitive),
+                              text.lastIndexOf(QLatin1String("HTTPS://"), -1, Qt::CaseInsensitive));
     if (at < 0)
         return {};
     qsizetype end = at;
@@ -103,8 +106,9 @@ QString feedbackTarget(const Program &p)
     const QString subject = h.test_number + QStringLiteral(" ") + h.title_name + QStringLiteral(" ") + QStringLiteral("QuestionID=")
         + vbTrim(vbStr(qint64(p.run.working.qid))) + QStringLiteral(" ") + QStringLiteral(" (v") + h.version + QStringLiteral(") ");
     if (p.run.mail_type == QLatin1String("outlook"))
-        return QStringLiteral("mailto:") + h.feedback_address + QStringLiteral("?subject=") + subject + QStringLiteral("&cc=") + p.qc_address
-            + QStringLiteral("&BODY=Remember that answers are listed in random order.");
+        return mailtoTarget(h.feedback_address, {{QStringLiteral("subject"), subject},
+                                                 {QStringLiteral("cc"), p.qc_address},
+                                                 {QStringLiteral("BODY"), QStringLiteral("Remember that answers are listed in random order.")}});
     QString page = QStringLiteral("http://") + maker::feedbackHost + QStringLiteral("/promo/email/zuvododov.asp") + QStringLiteral("?author=")
         + h.feedback_address + QStringLiteral("&email=") + readSetting(*p.seams.settings, keys::email) + QStringLiteral("&subj=") + subject;
     page.replace(QLatin1Char('#'), QLatin1Char('_'));
@@ -157,7 +161,7 @@ theanswer::theanswer(Program &program, WindowRegistry &windows, QWidget *parent)
             this, tutorBase(maker::tutorSite, m_program.header.test_number, m_program.run.working.tutor) + QStringLiteral(".wmv"), 1);
     });
     connect(Closeb, &QPushButton::clicked, this, [this] {
-        if (QWidget *q = m_windows.window(QStringLiteral("quest")))
+        if (QWidget *q = m_windows.window(WindowId::quest))
             if (auto *next = q->findChild<QPushButton *>(QStringLiteral("cmd_buttons_0")))
                 next->setEnabled(true);
         hide();
@@ -170,7 +174,7 @@ void theanswer::loadStep()
     cmdtutor->hide();
     RunState &run = m_program.run;
     if (run.next_pressed == -1) {
-        if (QWidget *q = m_windows.window(QStringLiteral("quest")))
+        if (QWidget *q = m_windows.window(WindowId::quest))
             if (auto *next = q->findChild<QPushButton *>(QStringLiteral("cmd_buttons_0")))
                 next->setEnabled(false);
         run.next_pressed = 0;

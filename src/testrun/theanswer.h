@@ -45,7 +45,7 @@ class FileViewer : public QDialog, public KzWindow {
 public:
     FileViewer(Program &program, WindowRegistry &windows, bool diagram, QWidget *parent = nullptr);
     void loadStep() override;
-    Q_INVOKABLE void showFile(const QString &path);
+    void showFile(const QString &path);
 
     WebBrowser *browser;  // "text1" on the exhibit window, "Image1" on the diagram window
     QPushButton *Command1;

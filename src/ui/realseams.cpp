@@ -3,6 +3,9 @@
 #include "shell/shelltarget.h"
 
 #include <QDesktopServices>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QDir>
 #include <QInputDialog>
 #include <QLabel>
@@ -68,6 +71,23 @@ bool DesktopShellOpen::open(QObject *, const QString &target, int)
     // The desktop decides how a document opens; normal or maximised is only a wish.
     const QUrl url = shellTargetUrl(target, QDir::currentPath());
     return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+std::optional<QByteArray> NetworkWebFetch::get(const QString &address, int timeoutMs, qint64 maxBytes)
+{
+    QNetworkAccessManager net;
+    QNetworkRequest request{QUrl(address)};
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply *reply = net.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    std::optional<QByteArray> body;
+    if (reply->error() == QNetworkReply::NoError)
+        body = reply->read(maxBytes);
+    reply->deleteLater();
+    return body;
 }
 
 }  // namespace kz

@@ -21,6 +21,11 @@ private:
     QString m_title;
 };
 
+class NetworkWebFetch final : public WebFetch {
+public:
+    std::optional<QByteArray> get(const QString &address, int timeoutMs, qint64 maxBytes) override;
+};
+
 class DesktopShellOpen final : public ShellOpen {
 public:
     bool open(QObject *owner, const QString &target, int showMode) override;

@@ -11,21 +11,38 @@ namespace kz {
 
 namespace {
 // The order in which the exit routine unloads the windows.
-const QStringList kExitOrder = {
-    QStringLiteral("About1"), QStringLiteral("Diagram"), QStringLiteral("Exhibit"),
-    QStringLiteral("finalscore"), QStringLiteral("pick_a_quiz"), QStringLiteral("quest"),
-    QStringLiteral("Security"), QStringLiteral("theanswer"), QStringLiteral("Welcome"),
+const QList<WindowId> kExitOrder = {
+    WindowId::About1, WindowId::Diagram, WindowId::Exhibit, WindowId::finalscore, WindowId::pick_a_quiz,
+    WindowId::quest,  WindowId::Security, WindowId::theanswer, WindowId::Welcome,
 };
 // Windows whose final destruction ends the program once none of them is left.
 // The flash-card window counts too: it lives on alone after the setup window goes.
-const QStringList kMainWindows = {
-    QStringLiteral("Welcome"), QStringLiteral("pick_a_quiz"), QStringLiteral("quest"),
-    QStringLiteral("finalscore"), QStringLiteral("Security"),
+const QList<WindowId> kMainWindows = {
+    WindowId::Welcome, WindowId::pick_a_quiz, WindowId::quest, WindowId::finalscore, WindowId::Security,
 };
 }  // namespace
 
+QString windowName(WindowId id)
+{
+    switch (id) {
+    case WindowId::Welcome: return QStringLiteral("Welcome");
+    case WindowId::loading: return QStringLiteral("loading");
+    case WindowId::About1: return QStringLiteral("About1");
+    case WindowId::pick_a_quiz: return QStringLiteral("pick_a_quiz");
+    case WindowId::quest: return QStringLiteral("quest");
+    case WindowId::theanswer: return QStringLiteral("theanswer");
+    case WindowId::Exhibit: return QStringLiteral("Exhibit");
+    case WindowId::Diagram: return QStringLiteral("Diagram");
+    case WindowId::finalscore: return QStringLiteral("finalscore");
+    case WindowId::Security: return QStringLiteral("Security");
+    }
+    return {};
+}
+
 // Watches which of our windows becomes active, so a window can tell an
-// activation coming from another window from one after its own message box.
+// activation coming from another of our windows from one after its own
+// message box. Only our registered windows are recorded: a message box or
+// input box coming and going leaves the record as it was.
 class WindowRegistry::ActivationWatch : public QObject {
 public:
     explicit ActivationWatch(WindowRegistry &r) : m_registry(r) {}
@@ -33,10 +50,8 @@ public:
     {
         if (e->type() == QEvent::WindowActivate) {
             auto *w = qobject_cast<QWidget *>(o);
-            if (w && w->isWindow() && m_registry.m_loaded.key(QPointer<QWidget>(w)).size() > 0 && m_registry.m_lastActive.data() != w) {
-                m_registry.m_previousActive = m_registry.m_lastActive;
-                m_registry.m_lastActive = w;
-            }
+            if (w && w->isWindow() && m_registry.isOurs(w))
+                m_registry.noteActivation(w);
         }
         return false;
     }
@@ -60,44 +75,54 @@ WindowRegistry::~WindowRegistry()
         delete w.data();
 }
 
-void WindowRegistry::registerWindow(const QString &name, Factory factory)
+void WindowRegistry::registerWindow(WindowId id, Factory factory)
 {
-    m_factories.insert(name, std::move(factory));
+    m_factories.insert(id, std::move(factory));
 }
 
-bool WindowRegistry::isLoaded(const QString &name) const
+bool WindowRegistry::isLoaded(WindowId id) const
 {
-    return !m_loaded.value(name).isNull();
+    return !m_loaded.value(id).isNull();
 }
 
-QWidget *WindowRegistry::window(const QString &name) const
+bool WindowRegistry::isOurs(QWidget *w) const
 {
-    return m_loaded.value(name).data();
+    for (const auto &loaded : m_loaded) {
+        if (loaded.data() == w)
+            return true;
+    }
+    return false;
 }
 
-QWidget *WindowRegistry::load(const QString &name)
+QWidget *WindowRegistry::window(WindowId id) const
 {
-    if (QWidget *w = window(name))
+    return m_loaded.value(id).data();
+}
+
+QWidget *WindowRegistry::load(WindowId id)
+{
+    const QString name = windowName(id);
+    if (QWidget *w = window(id))
         return w;
-    const auto f = m_factories.value(name);
+    const auto f = m_factories.value(id);
     if (!f)
         return nullptr;
     QWidget *w = f();
     if (!w)
         return nullptr;
     w->setObjectName(name);
-    m_loaded.insert(name, w);
-    m_inLoad << name;
+    m_loaded.insert(id, w);
+    m_inLoad << id;
     if (auto *k = dynamic_cast<KzWindow *>(w))
         k->loadStep();
-    m_inLoad.removeAll(name);
+    m_inLoad.removeAll(id);
     // The load step may have unloaded the window again.
-    return window(name);
+    return window(id);
 }
 
-QWidget *WindowRegistry::show(const QString &name)
+QWidget *WindowRegistry::show(WindowId id)
 {
-    QWidget *w = load(name);
+    QWidget *w = load(id);
     if (w) {
         w->show();
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))  // it has no window stack
@@ -107,37 +132,35 @@ QWidget *WindowRegistry::show(const QString &name)
     return w;
 }
 
-void WindowRegistry::hide(const QString &name)
+void WindowRegistry::hide(WindowId id)
 {
-    if (QWidget *w = window(name))
+    if (QWidget *w = window(id))
         w->hide();
 }
 
-void WindowRegistry::unload(const QString &name)
+void WindowRegistry::unload(WindowId id)
 {
-    QWidget *w = window(name);
+    QWidget *w = window(id);
     // A window cannot be unloaded while its own load step runs; the attempt is ignored.
-    if (!w || m_unloading.contains(name) || m_inLoad.contains(name))
+    if (!w || m_unloading.contains(id) || m_inLoad.contains(id))
         return;
-    m_unloading << name;
+    m_unloading << id;
     if (auto *k = dynamic_cast<KzWindow *>(w))
         k->unloadStep();
-    m_unloading.removeAll(name);
+    m_unloading.removeAll(id);
     if (m_lastActive.data() == w)
         m_lastActive.clear();
-    if (m_previousActive.data() == w)
-        m_previousActive.clear();
-    if (QWidget *still = window(name)) {
-        m_loaded.remove(name);
+    if (QWidget *still = window(id)) {
+        m_loaded.remove(id);
         still->hide();
         still->deleteLater();
     }
-    afterUnload(name);
+    afterUnload(id);
 }
 
-void WindowRegistry::afterUnload(const QString &name)
+void WindowRegistry::afterUnload(WindowId id)
 {
-    if (m_exiting || !kMainWindows.contains(name))
+    if (m_exiting || !kMainWindows.contains(id))
         return;
     for (const auto &n : kMainWindows) {
         if (isLoaded(n))
@@ -163,20 +186,31 @@ QStringList WindowRegistry::loadedWindows() const
     QStringList names;
     for (auto it = m_loaded.begin(); it != m_loaded.end(); ++it) {
         if (!it.value().isNull())
-            names << it.key();
+            names << windowName(it.key());
     }
     names.sort();
     return names;
 }
 
+void WindowRegistry::noteActivation(QWidget *w)
+{
+    // An application-wide filter sees the event first; a window may also ask
+    // without the filter having run (no application object in some tools).
+    if (m_noted.data() == w && m_notedActivation)
+        return;
+    m_fromAnother = m_lastActive.data() != w;
+    m_lastActive = w;
+    m_noted = w;
+    m_notedActivation = true;
+}
+
 bool WindowRegistry::activatedFromAnotherWindow(QWidget *w)
 {
-    // The watch has already recorded this activation when the window asks.
-    if (m_lastActive.data() != w) {
-        m_previousActive = m_lastActive;
-        m_lastActive = w;
-    }
-    return m_previousActive.data() != w;
+    if (m_noted.data() != w || !m_notedActivation)
+        noteActivation(w);
+    // Answer once per activation event: the next one is noted afresh.
+    m_notedActivation = false;
+    return m_fromAnother;
 }
 
 void centreWindow(QWidget *w, int horizontalOffset, int verticalOffset)

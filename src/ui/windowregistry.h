@@ -22,8 +22,12 @@ public:
     virtual void unloadStep() {}
 };
 
-// Creates, shows, hides and unloads the program's windows by name, and runs
-// the exit routine when the last main window is gone.
+// Our windows. Each keeps the name it has always had, as its objectName.
+enum class WindowId { Welcome, loading, About1, pick_a_quiz, quest, theanswer, Exhibit, Diagram, finalscore, Security };
+QString windowName(WindowId id);
+
+// Creates, shows, hides and unloads the program's windows, and runs the exit
+// routine when the last main window is gone.
 class WindowRegistry {
 public:
     using Factory = std::function<QWidget *()>;
@@ -31,16 +35,21 @@ public:
     explicit WindowRegistry(Program &program);
     ~WindowRegistry();
 
-    void registerWindow(const QString &name, Factory factory);
-    bool isLoaded(const QString &name) const;
+    void registerWindow(WindowId id, Factory factory);
+    bool isLoaded(WindowId id) const;
     // The loaded window, or nullptr.
-    QWidget *window(const QString &name) const;
+    QWidget *window(WindowId id) const;
+    template <class W>
+    W *window(WindowId id) const
+    {
+        return qobject_cast<W *>(window(id));
+    }
     // Loads the window when needed (creation, then its load step) and returns it.
-    QWidget *load(const QString &name);
-    QWidget *show(const QString &name);
-    void hide(const QString &name);
+    QWidget *load(WindowId id);
+    QWidget *show(WindowId id);
+    void hide(WindowId id);
     // Unload step, then destruction. Unloading a window that is not loaded does nothing.
-    void unload(const QString &name);
+    void unload(WindowId id);
     // Unloads every window in the fixed order, then ends the process.
     void exitRoutine();
 
@@ -52,15 +61,20 @@ public:
     bool activatedFromAnotherWindow(QWidget *w);
 
 private:
-    void afterUnload(const QString &name);
+    void afterUnload(WindowId id);
 
     Program &m_program;
-    QHash<QString, Factory> m_factories;
-    QHash<QString, QPointer<QWidget>> m_loaded;
-    QStringList m_unloading;
-    QStringList m_inLoad;
-    QPointer<QWidget> m_lastActive;
-    QPointer<QWidget> m_previousActive;
+    QHash<WindowId, Factory> m_factories;
+    QHash<WindowId, QPointer<QWidget>> m_loaded;
+    QList<WindowId> m_unloading;
+    QList<WindowId> m_inLoad;
+    void noteActivation(QWidget *w);
+    bool isOurs(QWidget *w) const;
+
+    QPointer<QWidget> m_lastActive;  // our window that was active last
+    QPointer<QWidget> m_noted;       // the window of the activation being handled
+    bool m_notedActivation = false;
+    bool m_fromAnother = false;
     class ActivationWatch;
     std::unique_ptr<ActivationWatch> m_watch;
     bool m_exiting = false;

@@ -14,16 +14,16 @@ namespace kz {
 
 void registerWindows(Program &program, WindowRegistry &windows)
 {
-    windows.registerWindow(QStringLiteral("Welcome"), [&] { return new Welcome(program, windows); });
-    windows.registerWindow(QStringLiteral("loading"), [] { return new loading(); });
-    windows.registerWindow(QStringLiteral("About1"), [&] { return new About1(program, windows); });
-    windows.registerWindow(QStringLiteral("pick_a_quiz"), [&] { return new pick_a_quiz(program, windows); });
-    windows.registerWindow(QStringLiteral("quest"), [&] { return new quest(program, windows); });
-    windows.registerWindow(QStringLiteral("theanswer"), [&] { return new theanswer(program, windows); });
-    windows.registerWindow(QStringLiteral("Exhibit"), [&] { return new FileViewer(program, windows, false); });
-    windows.registerWindow(QStringLiteral("Diagram"), [&] { return new FileViewer(program, windows, true); });
-    windows.registerWindow(QStringLiteral("finalscore"), [&] { return new finalscore(program, windows); });
-    windows.registerWindow(QStringLiteral("Security"), [&] { return new Security(program, windows); });
+    windows.registerWindow(WindowId::Welcome, [&] { return new Welcome(program, windows); });
+    windows.registerWindow(WindowId::loading, [] { return new loading(); });
+    windows.registerWindow(WindowId::About1, [&] { return new About1(program, windows); });
+    windows.registerWindow(WindowId::pick_a_quiz, [&] { return new pick_a_quiz(program, windows); });
+    windows.registerWindow(WindowId::quest, [&] { return new quest(program, windows); });
+    windows.registerWindow(WindowId::theanswer, [&] { return new theanswer(program, windows); });
+    windows.registerWindow(WindowId::Exhibit, [&] { return new FileViewer(program, windows, false); });
+    windows.registerWindow(WindowId::Diagram, [&] { return new FileViewer(program, windows, true); });
+    windows.registerWindow(WindowId::finalscore, [&] { return new finalscore(program, windows); });
+    windows.registerWindow(WindowId::Security, [&] { return new Security(program, windows); });
 }
 
 }  // namespace kz

@@ -2,7 +2,7 @@
 // The hands-on tasks of the CCNA banks are proven solvable in tests/content.
 
 #include "bank/bankfill.h"
-#include "doubles.h"
+#include "coredoubles.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -66,6 +66,42 @@ QString htmlProblem(const QString &text)
         return QStringLiteral("unclosed <%1>").arg(stack.join(QStringLiteral(">, <")));
     if (outside.contains(QLatin1Char('<')) || outside.contains(QLatin1Char('>')))
         return QStringLiteral("bare angle bracket (write &lt; or &gt;)");
+    return {};
+}
+
+// RFCs a reference must not cite: the assigned-numbers lineage, obsoleted in
+// 2002 by the online registries (RFC 1700 also lists TCP and UDP for every port).
+const QSet<int> kObsoleteRfcs = {1700, 1340, 1060, 1010, 990, 960, 943, 923, 900, 870, 820,
+                                 790, 776, 770, 762, 755, 750, 739, 717, 604, 503, 433, 349};
+// Standards editions later than this are outside the exams' era.
+constexpr int kLastEditionYear = 2005;
+
+// Empty when the reference could prove its key: an http(s) address; an RFC
+// cited at the section (or appendix) that states the fact, not at its root;
+// no obsoleted RFC; no RFC the exam predates; no IEEE or ISO edition newer
+// than the exams.
+QString referenceProblem(const QString &reference, bool ccna)
+{
+    if (!QRegularExpression(QStringLiteral("^https?://\\S+$")).match(reference).hasMatch())
+        return QStringLiteral("not an http(s) address");
+    static const QRegularExpression rfc(QStringLiteral("(?:rfc-editor\\.org|ietf\\.org)/(?:rfc|html|doc/html)/rfc0*(\\d+)(?:\\.\\w+)?/?(#.*)?$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = rfc.match(reference); m.hasMatch()) {
+        const int number = m.captured(1).toInt();
+        if (kObsoleteRfcs.contains(number))
+            return QStringLiteral("RFC %1 is obsolete").arg(number);
+        if (ccna && number == 7868)
+            return QStringLiteral("RFC 7868 (2016) postdates the exam");
+        if (!m.captured(2).startsWith(QLatin1String("#section-")) && !m.captured(2).startsWith(QLatin1String("#appendix-")))
+            return QStringLiteral("RFC %1 cited without the section that states the fact").arg(number);
+    }
+    static const QRegularExpression edition(QStringLiteral("(?:802(?:\\.\\d+[a-z]*)?|8802-\\d+[a-z]*|iso[^/]*)[-:_](\\d{4})(?!\\d)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (auto it = edition.globalMatch(reference); it.hasNext();) {
+        const int year = it.next().captured(1).toInt();
+        if (year > kLastEditionYear && year < 2100)
+            return QStringLiteral("edition of %1 is later than the exams").arg(year);
+    }
     return {};
 }
 
@@ -171,8 +207,8 @@ private slots:
             }
             check(!q.question.trimmed().isEmpty(), QStringLiteral("no question"));
             check(q.explanation.trimmed().size() > 40, QStringLiteral("no real explanation"));
-            check(QRegularExpression(QStringLiteral("^https?://\\S+$")).match(q.reference).hasMatch(),
-                  QStringLiteral("reference is not an http(s) address: ") + q.reference);
+            const QString refProblem = referenceProblem(q.reference, s.ccna);
+            check(refProblem.isEmpty(), refProblem + QStringLiteral(": ") + q.reference);
             check(q.tutor.isEmpty(), QStringLiteral("tutor must stay empty"));
 
             const QString key = q.question.simplified().toLower();
@@ -239,6 +275,34 @@ private slots:
         QCOMPARE(htmlProblem(text).isEmpty(), ok);
     }
 
+    void referenceChecker_catchesFaults_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("ccna");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("RFC section") << "https://www.rfc-editor.org/rfc/rfc2328#section-16.4" << false << true;
+        QTest::newRow("RFC appendix") << "https://www.rfc-editor.org/rfc/rfc2328#appendix-B" << false << true;
+        QTest::newRow("bare RFC root") << "https://www.rfc-editor.org/rfc/rfc2328" << false << false;
+        QTest::newRow("bare RFC root with a slash") << "https://www.rfc-editor.org/rfc/rfc2328/" << false << false;
+        QTest::newRow("bare RFC, text form") << "https://www.rfc-editor.org/rfc/rfc2328.txt" << false << false;
+        QTest::newRow("bare RFC on the datatracker") << "https://datatracker.ietf.org/doc/html/rfc4271" << false << false;
+        QTest::newRow("datatracker section") << "https://datatracker.ietf.org/doc/html/rfc4271#section-4.2" << false << true;
+        QTest::newRow("obsolete assigned numbers") << "https://www.rfc-editor.org/rfc/rfc1700#section-1" << true << false;
+        QTest::newRow("EIGRP RFC for a CCNA question") << "https://www.rfc-editor.org/rfc/rfc7868#section-5.1" << true << false;
+        QTest::newRow("IEEE edition of the era") << "https://standards.ieee.org/getieee802/download/802.1Q-2005.pdf" << true << true;
+        QTest::newRow("IEEE edition too late") << "https://standards.ieee.org/ieee/802.3/10422/802.3-2022/" << true << false;
+        QTest::newRow("ISO edition too late") << "https://standards.ieee.org/ieee/8802-1Q/10323/8802-1Q-2020" << true << false;
+        QTest::newRow("vendor page") << "https://www.cisco.com/c/en/us/support/docs/ip/open-shortest-path-first-ospf/7039-1.html" << true << true;
+        QTest::newRow("not http") << "ftp://example.org/rfc2328" << false << false;
+    }
+    void referenceChecker_catchesFaults()
+    {
+        QFETCH(QString, reference);
+        QFETCH(bool, ccna);
+        QFETCH(bool, ok);
+        QVERIFY2(referenceProblem(reference, ccna).isEmpty() == ok, qPrintable(referenceProblem(reference, ccna)));
+    }
+
     void installationFiles_arePresent_data()
     {
         QTest::addColumn<QString>("folder");
@@ -262,5 +326,5 @@ private slots:
     }
 };
 
-KZ_TEST_MAIN(TestBankContent)
+QTEST_GUILESS_MAIN(TestBankContent)
 #include "tst_bank_content.moc"

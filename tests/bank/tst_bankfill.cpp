@@ -1,6 +1,6 @@
 #include "bank/bankfile.h"
 #include "bank/bankfill.h"
-#include "doubles.h"
+#include "coredoubles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -282,5 +282,5 @@ private slots:
     }
 };
 
-KZ_TEST_MAIN(TestBankFill)
+QTEST_GUILESS_MAIN(TestBankFill)
 #include "tst_bankfill.moc"

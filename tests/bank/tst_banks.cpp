@@ -1,8 +1,9 @@
 // The built-in banks: headers and categories exactly as the program shows
 // them, and the bank lister that reports them.
 
+#include <QTemporaryDir>
 #include "bank/bankfill.h"
-#include "doubles.h"
+#include "coredoubles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -112,7 +113,56 @@ private slots:
         QCOMPARE(names, banks::all());
         QCOMPARE(p.exitCode(), anyError ? 1 : 0);
     }
+
+    // Two parts of 100 categories each fit the table alone, not together: the
+    // combined bank is refused with a reason instead of overrunning the table.
+    void bankinfo_combinedBankBeyondTheCategoryTable()
+    {
+        QTemporaryDir dir;
+        auto part = [&](const QString &file, const QString &prefix) {
+            QJsonArray cats, questions;
+            for (int c = 1; c <= 100; ++c) {
+                const QString name = prefix + QString::number(c);
+                cats.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("count"), 1}});
+                questions.append(QJsonObject{{QStringLiteral("category"), name},
+                                             {QStringLiteral("qtype"), QStringLiteral("single_answer")},
+                                             {QStringLiteral("question"), QStringLiteral("Q")},
+                                             {QStringLiteral("answers"), QJsonArray{QStringLiteral("a"), QStringLiteral("b")}},
+                                             {QStringLiteral("correct"), QJsonArray{1}},
+                                             {QStringLiteral("explanation"), QStringLiteral("E")},
+                                             {QStringLiteral("reference"), QStringLiteral("https://example.org/")}});
+            }
+            QJsonObject bank;
+            QFile in(QStringLiteral(":/banks/") + file);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            bank[QStringLiteral("header")] = QJsonDocument::fromJson(in.readAll()).object()[QStringLiteral("header")];
+            bank[QStringLiteral("categories")] = cats;
+            bank[QStringLiteral("question_count")] = 100;
+            bank[QStringLiteral("questions")] = questions;
+            QFile out(dir.filePath(file));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QJsonDocument(bank).toJson());
+        };
+        part(QStringLiteral("ccna_intro.json"), QStringLiteral("I"));
+        part(QStringLiteral("ccna_icnd.json"), QStringLiteral("C"));
+        QVERIFY(QFile::copy(QStringLiteral(":/banks/ccna_combined.json"), dir.filePath(QStringLiteral("ccna_combined.json"))));
+        QVERIFY(QFile::copy(QStringLiteral(":/banks/juniper.json"), dir.filePath(QStringLiteral("juniper.json"))));
+
+        QProcess p;
+        p.start(QStringLiteral(KZ_BIN_DIR "/bankinfo"), {dir.path()});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QJsonObject combined;
+        for (const auto &v : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+            if (v.toObject()[QStringLiteral("bank")].toString() == banks::ccnaCombined)
+                combined = v.toObject();
+        }
+        QCOMPARE(combined[QStringLiteral("error")].toString(),
+                 QStringLiteral("ccna_combined.json: its parts hold 200 categories, at most 150 fit"));
+        QVERIFY(!combined.contains(QStringLiteral("categories")));
+    }
 };
 
-KZ_TEST_MAIN(TestBanks)
+QTEST_GUILESS_MAIN(TestBanks)
 #include "tst_banks.moc"

@@ -1,5 +1,5 @@
 #include "bank/records.h"
-#include "doubles.h"
+#include "coredoubles.h"
 
 using namespace kz;
 
@@ -98,5 +98,5 @@ private slots:
     }
 };
 
-KZ_TEST_MAIN(TestRecords)
+QTEST_GUILESS_MAIN(TestRecords)
 #include "tst_records.moc"

@@ -95,12 +95,12 @@ private slots:
     void examOptions_offerTheThreeBanks()
     {
         CcnaStarted s;
-        s.windows.load(QStringLiteral("Welcome"));
-        QWidget *welcome = s.windows.show(QStringLiteral("Welcome"));
+        s.windows.load(WindowId::Welcome);
+        QWidget *welcome = s.windows.show(WindowId::Welcome);
         QVERIFY(welcome);
         QVERIFY(welcome->windowTitle().contains(QStringLiteral("CCNA: 640-801 Test #1")));
         welcome->findChild<QAbstractButton *>(QStringLiteral("cmd_start_real"))->click();
-        QWidget *setup = s.windows.window(QStringLiteral("pick_a_quiz"));
+        QWidget *setup = s.windows.window(WindowId::pick_a_quiz);
         QVERIFY(setup && setup->isVisible());
         auto *frame = setup->findChild<QWidget *>(QStringLiteral("frmCCNASelect"));
         QVERIFY(frame && frame->isVisible());
@@ -123,15 +123,23 @@ private slots:
             // Every CCNA bank keeps the INTRO product number: one history per candidate.
             QCOMPARE(s.t->header.product_number, QStringLiteral("50011"));
         }
+        // Enter presses the frame's default "&Next", wherever the focus is in the window.
+        setup->activateWindow();
+        QTRY_VERIFY(setup->isActiveWindow());
+        auto *radio = setup->findChild<QRadioButton *>(QStringLiteral("CCNA_Select_2"));
+        radio->setFocus();
+        QTest::keyClick(radio, Qt::Key_Return);
+        QVERIFY(!frame->isVisible());
+        QVERIFY(!s.windows.isLoaded(WindowId::quest));
     }
 
     void fillInRouterTaskAndDragAndDrop_judgedRight()
     {
         CcnaStarted s;
         Program &p = s.p();
-        s.windows.load(QStringLiteral("Welcome"));
-        s.windows.show(QStringLiteral("Welcome"))->findChild<QAbstractButton *>(QStringLiteral("cmd_start_real"))->click();
-        QWidget *setup = s.windows.window(QStringLiteral("pick_a_quiz"));
+        s.windows.load(WindowId::Welcome);
+        s.windows.show(WindowId::Welcome)->findChild<QAbstractButton *>(QStringLiteral("cmd_start_real"))->click();
+        QWidget *setup = s.windows.window(WindowId::pick_a_quiz);
         QVERIFY(setup);
 
         const int fill = s.firstRecord([](const QuestionRecord &r) { return isFillIn(r) && r.answers[1].contains(QLatin1Char('.')); });
@@ -152,8 +160,8 @@ private slots:
         for (int r : {fill, router, dnd})
             p.questions[r].status = 3;
         p.options.show_when_wrong = 0;
-        s.windows.hide(QStringLiteral("pick_a_quiz"));
-        auto *test = qobject_cast<quest *>(s.windows.show(QStringLiteral("quest")));
+        s.windows.hide(WindowId::pick_a_quiz);
+        auto *test = qobject_cast<quest *>(s.windows.show(WindowId::quest));
         QVERIFY(test);
         test->start_first_question();
         QPushButton *next = test->cmd_buttons[0];
@@ -208,7 +216,7 @@ private slots:
         next->click();
 
         // The results: three of three, and the history under the CCNA product.
-        QWidget *results = s.windows.window(QStringLiteral("finalscore"));
+        QWidget *results = s.windows.window(WindowId::finalscore);
         QVERIFY(results && results->isVisible());
         QCOMPARE(p.questions[dnd].status, qint16(1));
         QCOMPARE(label(results, "rig"), QStringLiteral(" 3"));

@@ -125,8 +125,8 @@ struct Started {
     // Main: load the welcome window, then show it.
     QWidget *startProgram()
     {
-        windows.load(QStringLiteral("Welcome"));
-        return windows.show(QStringLiteral("Welcome"));
+        windows.load(WindowId::Welcome);
+        return windows.show(WindowId::Welcome);
     }
     Program &p() { return *t; }
     QString inCwd(const QString &name) const { return QDir(cwd).filePath(name); }
@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(welcome->windowTitle(), QStringLiteral(" Practice Test for: ") + kTitle);
         QCOMPARE(label(welcome, "test_name"), kTitle);
         QCOMPARE(p.program_folder, s.t->executable_folder + QStringLiteral("/"));
-        QVERIFY(!s.windows.isLoaded(QStringLiteral("loading")));
+        QVERIFY(!s.windows.isLoaded(WindowId::loading));
         QCOMPARE(shownWindows(), QStringList{QStringLiteral("Welcome")});
 
         // START: the setup window appears, the welcome window hides.
@@ -486,7 +486,7 @@ private slots:
         QWidget *welcome2 = shown(QStringLiteral("Welcome"));
         QVERIFY2(welcome2, qPrintable(shownWindows().join(QLatin1Char(','))));
         QCOMPARE(welcome2->windowTitle(), QStringLiteral(" Practice Test for: ") + kTitle);
-        QVERIFY(!s.windows.isLoaded(QStringLiteral("finalscore")));
+        QVERIFY(!s.windows.isLoaded(WindowId::finalscore));
         QCOMPARE(shownWindows(), QStringList{QStringLiteral("Welcome")});
         QCOMPARE(s.t.app->ends, QList<int>());
 
@@ -529,7 +529,7 @@ private slots:
         // "Exit" goes back to the welcome window.
         click(control<QPushButton>(cards, "Command3"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!s.windows.isLoaded(QStringLiteral("Security")));
+        QVERIFY(!s.windows.isLoaded(WindowId::Security));
         QWidget *welcome3 = shown(QStringLiteral("Welcome"));
         QVERIFY2(welcome3, qPrintable(shownWindows().join(QLatin1Char(','))));
         QCOMPARE(shownWindows(), QStringList{QStringLiteral("Welcome")});
@@ -596,6 +596,9 @@ private slots:
         auto *clock = test->findChild<QTimer *>(QStringLiteral("Timer1"));
         QVERIFY(clock && clock->isActive());
         QCOMPARE(clock->interval(), 2000);
+        // The manual clock says what time it is; the ticks need not wait two
+        // real seconds each.
+        clock->setInterval(1);
         s.t.clock->advanceSeconds(60);
         QSignalSpy ticks(clock, &QTimer::timeout);
         QVERIFY(ticks.wait(5000));
@@ -617,7 +620,7 @@ private slots:
         QVERIFY(!shown(QStringLiteral("quest")));
         // No second message from a later tick, no files, no completed test counted.
         s.t.clock->advanceSeconds(30);
-        QTest::qWait(2500);
+        QTest::qWait(20);  // time for ticks, were the clock still running
         QCOMPARE(s.messagesSaying(QStringLiteral("Time has expired")), 1);
         QVERIFY(!QFile::exists(s.inCwd(QStringLiteral("history.70042.STUDENT.htm"))));
         QVERIFY(!QFile::exists(s.inCwd(QStringLiteral("temp.hist"))));

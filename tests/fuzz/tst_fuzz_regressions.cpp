@@ -1,4 +1,4 @@
-#include "doubles.h"
+#include "coredoubles.h"
 #include "fuzzsupport.h"
 #include "targets.h"
 
@@ -160,5 +160,5 @@ private slots:
     void merrox_taskUsableAndPromptAnswers() { runCase(kzFuzz_merrox); }
 };
 
-KZ_TEST_MAIN(TestFuzzRegressions)
+QTEST_GUILESS_MAIN(TestFuzzRegressions)
 #include "tst_fuzz_regressions.moc"

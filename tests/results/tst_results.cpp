@@ -1,6 +1,8 @@
 // The results window, "testing.log" and the score history, in real windows.
 
 #include "runfixture.h"
+
+#include <unistd.h>
 #include "results/history.h"
 #include "results/studentfiles.h"
 #include "shell/conversions.h"
@@ -27,8 +29,8 @@ void finishedTest(RunFixture &f, int n, const QList<int> &right, const QList<int
 
 finalscore *showResults(RunFixture &f)
 {
-    f.windows.unload(QStringLiteral("finalscore"));
-    return qobject_cast<finalscore *>(f.windows.show(QStringLiteral("finalscore")));
+    f.windows.unload(WindowId::finalscore);
+    return qobject_cast<finalscore *>(f.windows.show(WindowId::finalscore));
 }
 
 QStringList lines(const QListWidget *list)
@@ -155,6 +157,34 @@ private slots:
         QVERIFY(!history[1].contains(QStringLiteral("Module Results:")));
     }
 
+    // The list is plain text: the inline markup of our banks reads as words.
+    void questionList_showsMarkupAsText()
+    {
+        RunFixture f;
+        finishedTest(f, 2, {1}, {2});
+        f.p().questions[1].question = QStringLiteral("What does <code>show ospf neighbor</code> list?<br>Pick one.");
+        f.p().questions[2].question = QStringLiteral("Is 10 &lt; 20 &amp;&amp; 30 &gt; 20 in <b>bold</b>?");
+        finalscore *s = showResults(f);
+        QCOMPARE(lines(s->List1), (QStringList{QStringLiteral(" 1.) [1]  What does show ospf neighbor list? Pick one."),
+                                               QStringLiteral(" 2.) [2]  Is 10 < 20 && 30 > 20 in bold?")}));
+    }
+
+    // Esc is not a way out of the results: the window and the program stay.
+    void escape_doesNothing()
+    {
+        RunFixture f;
+        finishedTest(f, 2, {1}, {2});
+        finalscore *s = showResults(f);
+        s->activateWindow();
+        QTRY_VERIFY(s->isActiveWindow());
+        QTest::keyClick(s, Qt::Key_Escape);
+        QTest::keyClick(s->List1, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(f.windows.isLoaded(WindowId::finalscore));
+        QVERIFY(s->isVisible());
+        QVERIFY(f.t.app->ends.isEmpty());
+    }
+
     void questionFilters()
     {
         RunFixture f;
@@ -202,7 +232,7 @@ private slots:
         QCOMPARE(f.t.dialogs->asked.size(), 1);
         QCOMPARE(f.t.dialogs->asked[0].text, QStringLiteral("You must select a question"));
         QCOMPARE(f.t.dialogs->asked[0].buttons, int(Dialogs::OkOnly));
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("theanswer")));
+        QVERIFY(!f.windows.isLoaded(WindowId::theanswer));
     }
 
     void doubleClickOpensTheAnswerOfThatQuestion()
@@ -222,7 +252,7 @@ private slots:
         f.whenAnswerShows(
             [&](theanswer *a) {
                 body = js(a);
-                testWindowVisible = f.windows.window(QStringLiteral("quest")) && f.windows.window(QStringLiteral("quest"))->isVisible();
+                testWindowVisible = f.windows.window(WindowId::quest) && f.windows.window(WindowId::quest)->isVisible();
             },
             &runs);
         QTest::mouseClick(s->List1->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
@@ -254,8 +284,8 @@ private slots:
         QCOMPARE(f.p().header.missed_qids[1], qint16(9));
 
         s->cmd_retake->click();
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("finalscore")));
-        auto *again = qobject_cast<quest *>(f.windows.window(QStringLiteral("quest")));
+        QVERIFY(!f.windows.isLoaded(WindowId::finalscore));
+        auto *again = qobject_cast<quest *>(f.windows.window(WindowId::quest));
         QVERIFY(again && again->isVisible());
         QCOMPARE(f.p().plan.N, qint16(1));
         QCOMPARE(f.p().run.current_record, qint16(9));
@@ -273,8 +303,8 @@ private slots:
         QCOMPARE(s->Command1->text(), QStringLiteral("&Quit to Menu"));
         QVERIFY(s->Command1->isDefault());
         s->Command1->click();
-        QVERIFY(!f.windows.window(QStringLiteral("finalscore")) || !f.windows.window(QStringLiteral("finalscore"))->isVisible());
-        QWidget *welcome = f.windows.window(QStringLiteral("Welcome"));
+        QVERIFY(!f.windows.window(WindowId::finalscore) || !f.windows.window(WindowId::finalscore)->isVisible());
+        QWidget *welcome = f.windows.window(WindowId::Welcome);
         QVERIFY(welcome && welcome->isVisible());
     }
 
@@ -357,6 +387,45 @@ private slots:
         QCOMPARE(fileLines(file), (QStringList{header, second, first}));
         // The scratch copy holds the history as it was before the append.
         QCOMPARE(fileLines(QDir(f.cwd).filePath(QStringLiteral("temp.hist"))), (QStringList{header, first}));
+    }
+
+    // A history that exists but cannot be read is never replaced by a new one
+    // holding only this test: it stays as it was, the candidate is told, the
+    // failure is logged.
+    void saveHistory_unreadableHistoryIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("folder");  // a folder in the file's place, else a file without read permission
+        QTest::newRow("no read permission") << false;
+        QTest::newRow("a folder in its place") << true;
+    }
+    void saveHistory_unreadableHistoryIsLeftAlone()
+    {
+        QFETCH(bool, folder);
+        if (!folder && geteuid() == 0)
+            QSKIP("the superuser reads every file; the folder row covers this run");
+        RunFixture f;
+        finishedTest(f, 4, {1, 2}, {3, 4});
+        const QString file = QDir(f.cwd).filePath(QStringLiteral("history.90002.JOHN.htm"));
+        const QByteArray earlier = "<html>JOHN</html>\r\n<p>earlier score</p>\r\n";
+        if (folder) {
+            QVERIFY(QDir().mkpath(file));
+        } else {
+            RunFixture::writeFile(file, earlier);
+            QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+        }
+        finalscore *s = showResults(f);
+        s->save_history();
+        QCOMPARE(f.t.dialogs->asked.size(), 1);
+        QVERIFY2(f.t.dialogs->asked[0].text.contains(QStringLiteral("history.90002.JOHN.htm")), qPrintable(f.t.dialogs->asked[0].text));
+        QVERIFY(f.t.dialogs->asked[0].text.contains(QStringLiteral("could not be read")));
+        if (folder) {
+            QVERIFY(QFileInfo(file).isDir());
+        } else {
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QCOMPARE(RunFixture::readFile(file), earlier);
+        }
+        const QByteArray log = RunFixture::readFile(QDir(f.cwd).filePath(QStringLiteral("error.log")));
+        QVERIFY2(log.contains("finalscore"), log.constData());
     }
 
     // The append copies the old history in pieces of 64 KiB: line ends on the

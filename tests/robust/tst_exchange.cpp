@@ -6,7 +6,7 @@
 // first matching section and key count), and the reader looks at a bounded
 // part of the file, so a huge file costs bounded memory.
 
-#include "doubles.h"
+#include "coredoubles.h"
 #include "shell/inifile.h"
 #include "testrun/judging.h"
 
@@ -212,5 +212,5 @@ private slots:
     }
 };
 
-KZ_TEST_MAIN(TestExchange)
+QTEST_GUILESS_MAIN(TestExchange)
 #include "tst_exchange.moc"

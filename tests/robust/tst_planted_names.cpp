@@ -327,10 +327,10 @@ QMap<QString, Writer> writers(test::TestProgram &t)
     const QString header = historyHeader(QStringLiteral("JOHN"), QStringLiteral("Planted Test"));
     const QString record = historyRecord();
     auto appendRecord = [header, record](const QString &folder) {
-        QString why;
+        QString failure, refused;
         const bool ok = appendHistory(QDir(folder).filePath(kHistory), QDir(folder).filePath(QStringLiteral("temp.hist")), header,
-                                      record, &why);
-        return okOr(ok, why);
+                                      record, &failure, &refused);
+        return okOr(ok, refused.isEmpty() ? failure : refused);
     };
     w[QStringLiteral("score history")] = {kHistory, record.toLatin1(), false, true, appendRecord};
     w[QStringLiteral("history scratch copy")] = {QStringLiteral("temp.hist"), header.toLatin1(), true, true, appendRecord};

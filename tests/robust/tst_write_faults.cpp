@@ -335,7 +335,7 @@ private slots:
         }
 
         // Without the fault the window comes up and writes its whole log again.
-        QVERIFY(f.windows.show(QStringLiteral("finalscore")));
+        QVERIFY(f.windows.show(WindowId::finalscore));
         const QByteArray log = contentOf(file);
         QVERIFY(log.startsWith("Category Information\r\n"));
         QVERIFY(log.endsWith("Correct Questions\r\n 1 \r\n 2 \r\n"));

@@ -69,7 +69,7 @@ struct Fixture {
     Security *cards()
     {
         t->screen_saver_mode = 0;
-        return static_cast<Security *>(windows.show(QStringLiteral("Security")));
+        return static_cast<Security *>(windows.show(WindowId::Security));
     }
     Security *saver(const QString &aspeed = QStringLiteral("3"), const QString &cspeed = QStringLiteral("6"),
                     const QString &random = QStringLiteral("0"))
@@ -78,7 +78,7 @@ struct Fixture {
         writeSetting(t.settings(), keys::cspeed, cspeed);
         writeSetting(t.settings(), keys::RandQuestions, random);
         t->screen_saver_mode = 1;
-        return static_cast<Security *>(windows.show(QStringLiteral("Security")));
+        return static_cast<Security *>(windows.show(WindowId::Security));
     }
     // One second of the program's clock, as the timer would see it.
     void second(Security *s, int n = 1)
@@ -401,24 +401,27 @@ private slots:
         QCOMPARE(f.t.dialogs->asked[0].text, QStringLiteral("All flash cards completed"));
         QCOMPARE(f.t.dialogs->asked[0].title, QStringLiteral("Flash Cards Completed"));
         QCOMPARE(f.t.dialogs->asked[0].buttons, int(Dialogs::OkOnly));
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("Security")));
-        QVERIFY(f.windows.isLoaded(QStringLiteral("pick_a_quiz")));
-        QVERIFY(f.windows.window(QStringLiteral("pick_a_quiz"))->isVisible());
+        QVERIFY(!f.windows.isLoaded(WindowId::Security));
+        QVERIFY(f.windows.isLoaded(WindowId::pick_a_quiz));
+        QWidget *setup = f.windows.window(WindowId::pick_a_quiz);
+        QVERIFY(setup->isVisible());
+        const QRect screen = setup->screen()->geometry();
+        QCOMPARE(setup->pos(), QPoint(screen.x() + (screen.width() - setup->width()) / 2, screen.y() + (screen.height() - setup->height()) / 2));
     }
 
     void flashCardsButtonOfTheSetupWindowOpensTheCards()
     {
         Fixture f({});
-        f.windows.show(QStringLiteral("Welcome"));
-        auto *setup = f.windows.show(QStringLiteral("pick_a_quiz"));
+        f.windows.show(WindowId::Welcome);
+        auto *setup = f.windows.show(WindowId::pick_a_quiz);
         QVERIFY(setup);
         auto *button = setup->findChild<QPushButton *>(QStringLiteral("cmd_flashcards"));
         QVERIFY(button);
         button->click();
-        auto *s = static_cast<Security *>(f.windows.window(QStringLiteral("Security")));
+        auto *s = static_cast<Security *>(f.windows.window(WindowId::Security));
         QVERIFY(s && s->isVisible());
         QVERIFY(s->cardText().startsWith(QStringLiteral("Question # ")));
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("pick_a_quiz")));
+        QVERIFY(!f.windows.isLoaded(WindowId::pick_a_quiz));
         QVERIFY(f.t.app->ends.isEmpty());
     }
 
@@ -427,9 +430,9 @@ private slots:
         Fixture f(threeQuestions());
         Security *s = f.cards();
         QTest::mouseClick(s->Command3, Qt::LeftButton);
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("Security")));
-        QVERIFY(f.windows.isLoaded(QStringLiteral("Welcome")));
-        QVERIFY(f.windows.window(QStringLiteral("Welcome"))->isVisible());
+        QVERIFY(!f.windows.isLoaded(WindowId::Security));
+        QVERIFY(f.windows.isLoaded(WindowId::Welcome));
+        QVERIFY(f.windows.window(WindowId::Welcome)->isVisible());
         QVERIFY(f.t.app->ends.isEmpty());
     }
 
@@ -645,11 +648,11 @@ private slots:
         moveOver(s->Frame1, {400, 300});
         moveOver(s->lblQuestion, {5, 5});  // over a label: not the canvas
         QVERIFY(f.t.app->ends.isEmpty());
-        QVERIFY(f.windows.isLoaded(QStringLiteral("Security")));
+        QVERIFY(f.windows.isLoaded(WindowId::Security));
 
         moveOver(s->Frame1, {401, 300});
         QCOMPARE(f.t.app->ends, QList<int>{0});
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("Security")));
+        QVERIFY(!f.windows.isLoaded(WindowId::Security));
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
@@ -659,7 +662,7 @@ private slots:
         Security *s = f.saver();
         QTest::keyClick(s->Picture1, Qt::Key_Shift);
         QCOMPARE(f.t.app->ends, QList<int>{0});
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("Security")));
+        QVERIFY(!f.windows.isLoaded(WindowId::Security));
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
@@ -667,8 +670,8 @@ private slots:
     {
         Fixture f({});
         f.t->command_line = QStringLiteral("aaaa50011");
-        f.windows.load(QStringLiteral("Welcome"));
-        auto *s = static_cast<Security *>(f.windows.window(QStringLiteral("Security")));
+        f.windows.load(WindowId::Welcome);
+        auto *s = static_cast<Security *>(f.windows.window(WindowId::Security));
         QVERIFY(s && s->isVisible());
         QVERIFY(f.t->header.question_count > 0);  // the start bank
         QCOMPARE(s->lblQuestnum->text(), QStringLiteral(" 1. "));

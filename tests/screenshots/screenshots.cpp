@@ -103,8 +103,8 @@ struct Started {
             t->questions[records[i]].status = 3;
         }
         plan.student_name = QStringLiteral("ALEX");
-        windows.hide(QStringLiteral("pick_a_quiz"));
-        auto *q = qobject_cast<quest *>(windows.show(QStringLiteral("quest")));
+        windows.hide(kz::WindowId::pick_a_quiz);
+        auto *q = qobject_cast<quest *>(windows.show(kz::WindowId::quest));
         if (q)
             q->start_first_question();
         return q;
@@ -128,12 +128,12 @@ bool hasDiagram(const QuestionRecord &r)
 void juniperWindows()
 {
     Started s(QStringLiteral("juniper"));
-    s.windows.load(QStringLiteral("Welcome"));
-    QWidget *welcome = s.windows.show(QStringLiteral("Welcome"));
+    s.windows.load(kz::WindowId::Welcome);
+    QWidget *welcome = s.windows.show(kz::WindowId::Welcome);
     shot(welcome, QStringLiteral("welcome"));
 
     control<QAbstractButton>(welcome, "cmd_start_real")->click();
-    QWidget *setup = s.windows.window(QStringLiteral("pick_a_quiz"));
+    QWidget *setup = s.windows.window(kz::WindowId::pick_a_quiz);
     shot(setup, QStringLiteral("setup"));
     control<QTabWidget>(setup, "SSTab1")->setCurrentIndex(1);
     shot(setup, QStringLiteral("setup-options"));
@@ -149,8 +149,8 @@ void juniperWindows()
     q->resize(900, 680);
     shot(q, QStringLiteral("test"));
     q->diagrambutton[0]->click();
-    shot(s.windows.window(QStringLiteral("Diagram")), QStringLiteral("diagram"));
-    s.windows.unload(QStringLiteral("Diagram"));
+    shot(s.windows.window(kz::WindowId::Diagram), QStringLiteral("diagram"));
+    s.windows.unload(kz::WindowId::Diagram);
 
     // A wrong answer brings up the answer window, which is modal: grab it from a timer.
     const QuestionRecord &w = s.t->run.working;
@@ -161,7 +161,7 @@ void juniperWindows()
     QTimer poll;
     bool done = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *a = s.windows.window(QStringLiteral("theanswer"));
+        QWidget *a = s.windows.window(kz::WindowId::theanswer);
         if (done || !a || !a->isVisible())
             return;
         done = true;
@@ -174,8 +174,8 @@ void juniperWindows()
     poll.stop();
     shot(q, QStringLiteral("test-exhibit-question"));
     q->exhibitbutton[0]->click();
-    shot(s.windows.window(QStringLiteral("Exhibit")), QStringLiteral("exhibit"));
-    s.windows.unload(QStringLiteral("Exhibit"));
+    shot(s.windows.window(kz::WindowId::Exhibit), QStringLiteral("exhibit"));
+    s.windows.unload(kz::WindowId::Exhibit);
 
     // One more answer, then the end of the quiz.
     s.t->options.show_when_wrong = 0;
@@ -184,23 +184,23 @@ void juniperWindows()
     QTest::qWait(500);
     s.t.dialogs->answers = {Dialogs::Yes};
     q->menu_quittest->trigger();
-    shot(s.windows.window(QStringLiteral("finalscore")), QStringLiteral("results"));
+    shot(s.windows.window(kz::WindowId::finalscore), QStringLiteral("results"));
 }
 
 void flashCardsAndSaver()
 {
     Started s(QStringLiteral("juniper"));
-    s.windows.load(QStringLiteral("Welcome"));
-    s.windows.hide(QStringLiteral("Welcome"));
+    s.windows.load(kz::WindowId::Welcome);
+    s.windows.hide(kz::WindowId::Welcome);
     s.t->screen_saver_mode = 0;
-    QWidget *cards = s.windows.show(QStringLiteral("Security"));
+    QWidget *cards = s.windows.show(kz::WindowId::Security);
     shot(cards, QStringLiteral("flashcards"));
-    s.windows.unload(QStringLiteral("Security"));
+    s.windows.unload(kz::WindowId::Security);
 
     writeSetting(s.t.settings(), keys::aspeed, QStringLiteral("3"));
     writeSetting(s.t.settings(), keys::cspeed, QStringLiteral("6"));
     s.t->screen_saver_mode = 1;
-    auto *saver = static_cast<Security *>(s.windows.show(QStringLiteral("Security")));
+    auto *saver = static_cast<Security *>(s.windows.show(kz::WindowId::Security));
     if (!saver)
         return;
     for (int i = 0; i < 12; ++i) {
@@ -215,10 +215,10 @@ void ccnaWindows()
     Started s(QStringLiteral("ccna"));
     s.t->start_bank = banks::ccnaIntro;
     s.t->start_data_file = QStringLiteral("ccna.dat");
-    s.windows.load(QStringLiteral("Welcome"));
-    QWidget *welcome = s.windows.show(QStringLiteral("Welcome"));
+    s.windows.load(kz::WindowId::Welcome);
+    QWidget *welcome = s.windows.show(kz::WindowId::Welcome);
     control<QAbstractButton>(welcome, "cmd_start_real")->click();
-    shot(s.windows.window(QStringLiteral("pick_a_quiz")), QStringLiteral("ccna-setup"));
+    shot(s.windows.window(kz::WindowId::pick_a_quiz), QStringLiteral("ccna-setup"));
 
     const int fill = s.find([](const QuestionRecord &r) { return r.qtype == QLatin1String("fill_in_the_blank"); });
     const int router = s.find([](const QuestionRecord &r) { return r.diagrams[1] == QLatin1String("xxsim"); });

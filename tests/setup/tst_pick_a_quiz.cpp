@@ -4,6 +4,7 @@
 
 #include "bank/bankfill.h"
 #include "doubles.h"
+#include "ui/realseams.h"
 #include "setup/pick_a_quiz.h"
 #include "setup/testplan.h"
 #include "shell/errorlog.h"
@@ -41,6 +42,8 @@ struct Setup {
         QDir().mkpath(t.dir.filePath(QStringLiteral("program")));
         QDir::setCurrent(cwd);
         t->executable_folder = t.dir.filePath(QStringLiteral("program"));
+        // The logo picture of an installation that has one.
+        QFile::copy(QStringLiteral(KZ_SOURCE_DIR "/data/install/juniper/Question.gif"), t.dir.filePath(QStringLiteral("program/oemsplash.gif")));
         registerWindows(*t, windows);
         if (prepare)
             prepare(*this);
@@ -53,19 +56,19 @@ struct Setup {
 
     pick_a_quiz *open()
     {
-        windows.load(QStringLiteral("Welcome"));
-        static_cast<Welcome *>(windows.window(QStringLiteral("Welcome")))->cmd_start_real->click();
-        w = static_cast<pick_a_quiz *>(windows.window(QStringLiteral("pick_a_quiz")));
+        windows.load(WindowId::Welcome);
+        static_cast<Welcome *>(windows.window(WindowId::Welcome))->cmd_start_real->click();
+        w = static_cast<pick_a_quiz *>(windows.window(WindowId::pick_a_quiz));
         return w;
     }
     // A fresh instance of the setup window, whose load step runs again.
     pick_a_quiz *reopen()
     {
-        windows.unload(QStringLiteral("quest"));
-        windows.unload(QStringLiteral("finalscore"));
-        windows.unload(QStringLiteral("pick_a_quiz"));
+        windows.unload(WindowId::quest);
+        windows.unload(WindowId::finalscore);
+        windows.unload(WindowId::pick_a_quiz);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        w = static_cast<pick_a_quiz *>(windows.show(QStringLiteral("pick_a_quiz")));
+        w = static_cast<pick_a_quiz *>(windows.show(WindowId::pick_a_quiz));
         return w;
     }
     // The bank as the start-up leaves it, without the welcome window.
@@ -99,7 +102,7 @@ struct Setup {
         QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
         return lines.filter(QStringLiteral("pick_a_quiz"));
     }
-    QWidget *test() const { return windows.window(QStringLiteral("quest")); }
+    QWidget *test() const { return windows.window(WindowId::quest); }
     QList<int> recordsAsked() const
     {
         QList<int> l;
@@ -195,7 +198,7 @@ private slots:
         Setup s;
         pick_a_quiz *w = s.open();
         QVERIFY(w && w->isVisible());
-        QVERIFY(!s.windows.window(QStringLiteral("Welcome"))->isVisible());
+        QVERIFY(!s.windows.window(WindowId::Welcome)->isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral("Start the QUIZ"));
         QCOMPARE(w->size(), QSize(652, 453));
         w->resize(300, 200);
@@ -264,12 +267,64 @@ private slots:
         w->remove_all_cats();
         QCOMPARE(w->lst_cats_to_ask->count(), 0);
         // Another of our windows takes the focus, then the setup window is active again.
-        QWidget *other = s.windows.show(QStringLiteral("quest"));
+        QWidget *other = s.windows.show(WindowId::quest);
         QTRY_VERIFY(QApplication::activeWindow() == other);
         QCOMPARE(w->lst_cats_to_ask->count(), 0);
         w->activateWindow();
         QTRY_COMPARE(names(w->lst_cats_to_ask), kCategories);
         QVERIFY(names(w->lst_cats_not_to_ask).isEmpty());
+    }
+
+    // A real message box of the setup window comes and goes: the setup window is
+    // active again, but not from another of our windows, so the chosen
+    // categories stay and the category test asks only them.
+    void ownMessageBox_keepsTheCategoryChoice()
+    {
+        Setup s;
+        pick_a_quiz *w = s.open();
+        QTRY_COMPARE(w->lst_cats_to_ask->count(), 10);
+        QTRY_VERIFY(QApplication::activeWindow() == w);
+        w->cmd_remove_all_cat->click();
+        select(w->lst_cats_not_to_ask, {QStringLiteral("VPNs"), QStringLiteral("IPv6")});
+        w->cmd_add_cat->click();
+        const QStringList chosen = names(w->lst_cats_to_ask);
+        QCOMPARE(QSet<QString>(chosen.begin(), chosen.end()), (QSet<QString>{"VPNs", "IPv6"}));
+
+        s.t->seams.dialogs = std::make_unique<QtDialogs>(QStringLiteral("Kavex"));
+        bool boxSeen = false;
+        QTimer::singleShot(0, w, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            QTRY_VERIFY(QApplication::activeWindow() == QApplication::activeModalWidget());
+            boxSeen = true;
+            QApplication::activeModalWidget()->close();
+        });
+        s.t->seams.dialogs->messageBox(w, QStringLiteral("Settings Saved"));
+        QVERIFY(boxSeen);
+        w->activateWindow();  // the desktop hands the activation back
+        QTRY_VERIFY(QApplication::activeWindow() == w);
+        QTest::qWait(50);  // let any late activation step run
+        QCOMPARE(names(w->lst_cats_to_ask), chosen);
+
+        QTest::mouseClick(w->cmd_start_cat_quiz, Qt::LeftButton);
+        const Program &p = *s.t;
+        QVERIFY(s.test() && s.test()->isVisible());
+        QSet<int> asked;
+        for (int r : s.recordsAsked())
+            asked << p.questions[r].category;
+        QCOMPARE(asked, (QSet<int>{int(kCategories.indexOf(QStringLiteral("VPNs"))) + 1, int(kCategories.indexOf(QStringLiteral("IPv6"))) + 1}));
+    }
+
+    // A count carried over from a whole-bank test shows as what a quiz can ask.
+    void countBox_showsTheBoundedCount()
+    {
+        Setup s([](Setup &st) { st.t->plan.N = 228; });
+        pick_a_quiz *w = s.open();
+        QVERIFY(w->which_quiz[1]->isChecked());
+        QCOMPARE(w->howmanyq->text(), QStringLiteral("57"));
+        w->which_quiz[5]->click();
+        QCOMPARE(w->howmanyq->text(), QStringLiteral("228"));
+        w->which_quiz[3]->click();
+        QCOMPARE(w->howmanyq->text(), QStringLiteral("57"));
     }
 
     void quizButtons_data()
@@ -528,6 +583,42 @@ private slots:
         QCOMPARE(s.dialogs().asked[0].buttons, int(Dialogs::OkOnly));
     }
 
+    // A stored size that does not convert leaves the current question text
+    // size, which is written back (not a fixed 12).
+    void saveSettings_savedFontKeepsTheCurrentSize_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("stored size wins") << "14" << 18 << "14";
+        QTest::newRow("not a number: the current size") << "big" << 18 << "18";
+        QTest::newRow("not a number, nothing above 0: 12") << "big" << 0 << "12";
+    }
+    void saveSettings_savedFontKeepsTheCurrentSize()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, current);
+        QFETCH(QString, written);
+        Setup s;
+        pick_a_quiz *w = s.open();
+        writeSetting(s.settings(), keys::savedfont, stored);
+        s.t->run.font_size = qint16(current);
+        w->saveSettings();
+        QCOMPARE(s.setting(keys::savedfont), written);
+    }
+
+    // An installation without its logo picture: the built-in one shows and the
+    // missing file is logged.
+    void load_missingLogoPictureIsLogged()
+    {
+        Setup s([](Setup &st) { QFile::remove(st.t.dir.filePath(QStringLiteral("program/oemsplash.gif"))); });
+        pick_a_quiz *w = s.open();
+        QVERIFY(!w->Kavex_P_A_Q->pixmap().isNull());
+        const QStringList log = s.setupLogLines().filter(QStringLiteral("File not found"));
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log[0].contains(QStringLiteral(" - pick_a_quiz form load() - pick_a_quiz")), qPrintable(log[0]));
+    }
+
     void saveSettings_roundTrip()
     {
         Setup s;
@@ -685,8 +776,8 @@ private slots:
         w->mnu_exit->trigger();
         QCOMPARE(s.t.app->ends, QList<int>{0});
         // At once, without the unload steps of the windows.
-        QVERIFY(s.windows.isLoaded(QStringLiteral("pick_a_quiz")));
-        QVERIFY(s.windows.isLoaded(QStringLiteral("Welcome")));
+        QVERIFY(s.windows.isLoaded(WindowId::pick_a_quiz));
+        QVERIFY(s.windows.isLoaded(WindowId::Welcome));
     }
 
     void helpContents_opensTheHelpFile()
@@ -709,10 +800,10 @@ private slots:
         QVERIFY(s.dialogs().asked[0].text.startsWith(
             QStringLiteral("Flash Cards are an additional study tool included free with Kavex Zerud.  Flash Cards show you ONLY the question")));
         // The flash-card window keeps the program running.
-        QVERIFY(s.windows.isLoaded(QStringLiteral("Security")));
+        QVERIFY(s.windows.isLoaded(WindowId::Security));
         QVERIFY(s.t.app->ends.isEmpty());
-        QVERIFY(!s.windows.isLoaded(QStringLiteral("pick_a_quiz")));
-        QVERIFY(!s.windows.isLoaded(QStringLiteral("Welcome")));
+        QVERIFY(!s.windows.isLoaded(WindowId::pick_a_quiz));
+        QVERIFY(!s.windows.isLoaded(WindowId::Welcome));
     }
 
     // --- Category chooser -------------------------------------------------
@@ -803,7 +894,7 @@ private slots:
         QTest::mouseClick(w->cmd_start_cat_quiz, Qt::LeftButton);
         QCOMPARE(s.messages(), QStringList{"You must select at least one category"});
         QCOMPARE(s.dialogs().asked[0].buttons, int(Dialogs::OkOnly));
-        QVERIFY(!s.windows.isLoaded(QStringLiteral("quest")));
+        QVERIFY(!s.windows.isLoaded(WindowId::quest));
         QVERIFY(w->isVisible());
         QVERIFY(w->which_quiz[5]->isChecked());
         QCOMPARE(w->Command1->text(), QStringLiteral("Final Exam"));
@@ -887,7 +978,7 @@ private slots:
         QCOMPARE(int(s.t->run.position), 0);  // the test ended before its first question
         // The results window's load unloads the test window, whose unload unloads this
         // window and then the welcome window; that unload takes the results window with it.
-        QVERIFY(s.windows.isLoaded(QStringLiteral("finalscore")));
+        QVERIFY(s.windows.isLoaded(WindowId::finalscore));
         QVERIFY(s.t.app->ends.isEmpty());
     }
 
@@ -924,7 +1015,7 @@ private slots:
         const Program &p = *s.t;
         QVERIFY(s.test() && s.test()->isVisible());
         QVERIFY(!w->isVisible());
-        QVERIFY(s.windows.isLoaded(QStringLiteral("pick_a_quiz")));
+        QVERIFY(s.windows.isLoaded(WindowId::pick_a_quiz));
         QCOMPARE(p.cats.cat_test, qint16(0));
         QCOMPARE(p.cats.cat_asked[4], qint16(0));
         QCOMPARE(p.cats.cat_right[100], qint16(0));
@@ -1055,10 +1146,11 @@ private slots:
         QCOMPARE(int(s.t->plan.N), 228);
         QCOMPARE(s.recordsAsked().last(), 228);
 
-        // The next setup window: N of the last test, and Quiz A started with it.
+        // The next setup window: N of the last test, shown as what Quiz A can ask.
         w = s.reopen();
         QVERIFY(w->which_quiz[1]->isChecked());
-        QCOMPARE(w->howmanyq->text(), QStringLiteral("228"));
+        QCOMPARE(int(s.t->plan.N), 228);
+        QCOMPARE(w->howmanyq->text(), QStringLiteral("57"));
         upArrow(w->VScroll2);
         QCOMPARE(w->howmanyq->text(), QStringLiteral("57"));  // the spinner stops at the quiz
         w->which_quiz[4]->click();
@@ -1103,7 +1195,7 @@ private slots:
             p.header.missed_qids[k + 1] = qint16(missed[k]);
 
         // As the results window does it: load, not show.
-        auto *w = static_cast<pick_a_quiz *>(s.windows.load(QStringLiteral("pick_a_quiz")));
+        auto *w = static_cast<pick_a_quiz *>(s.windows.load(WindowId::pick_a_quiz));
         QVERIFY(w);
         QVERIFY(!w->isVisible());
         QVERIFY(w->which_quiz[2]->isChecked());
@@ -1129,14 +1221,14 @@ private slots:
         p.plan.retake_request = 3;
         p.header.missed_count = 0;
 
-        auto *w = static_cast<pick_a_quiz *>(s.windows.load(QStringLiteral("pick_a_quiz")));
+        auto *w = static_cast<pick_a_quiz *>(s.windows.load(WindowId::pick_a_quiz));
         QCOMPARE(s.messages(), QStringList{"You did not get any wrong."});
         QCOMPARE(s.dialogs().asked[0].buttons, int(Dialogs::OkOnly));
         QCOMPARE(p.plan.retake_request, qint16(0));
         QCOMPARE(p.plan.selection_mode, QStringLiteral("IMMEDIATE_WRONG"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
         // No test window; the program goes on with the setup window for another choice.
-        QVERIFY(!s.windows.isLoaded(QStringLiteral("quest")));
+        QVERIFY(!s.windows.isLoaded(WindowId::quest));
         QVERIFY(s.t.app->ends.isEmpty());
         QVERIFY(w && w->isVisible());
         QVERIFY(w->which_quiz[3]->isChecked());
@@ -1286,7 +1378,10 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, download);
         VersionServer server(reply);
-        Setup s([&](Setup &st) { st.t->version_url = server.url(); });
+        Setup s([&](Setup &st) {
+            st.t->version_url = server.url();
+            st.t->seams.fetch = std::make_unique<NetworkWebFetch>();  // the real fetch, over loopback
+        });
         pick_a_quiz *w = s.open();
         QCOMPARE(s.t->header.version, QStringLiteral("5.12"));
         s.dialogs().answers = {Dialogs::Answer(answer)};
@@ -1312,15 +1407,34 @@ private slots:
         QVERIFY(s.t.app->ends.isEmpty());
     }
 
+    void upgradeCheck_noConnection_data()
+    {
+        QTest::addColumn<bool>("network");  // the real fetch to a closed port, else a fetch that gets no reply
+        QTest::newRow("nobody listens") << true;
+        QTest::newRow("no reply") << false;
+    }
     void upgradeCheck_noConnection()
     {
-        Setup s([](Setup &st) { st.t->version_url = deadUrl(); });
+        QFETCH(bool, network);
+        auto *scripted = new kz::test::ScriptedFetch;
+        Setup s([&](Setup &st) {
+            st.t->version_url = network ? deadUrl() : QStringLiteral("http://example.invalid/Version.txt");
+            if (network) {
+                st.t->seams.fetch = std::make_unique<NetworkWebFetch>();
+                delete scripted;
+                scripted = nullptr;
+            } else {
+                st.t->seams.fetch.reset(scripted);
+            }
+        });
         pick_a_quiz *w = s.open();
         // A stale file from an earlier check must not count.
         s.writeFile(s.t->program_folder + QStringLiteral("Version.txt"), "\"9.0\"\r\n");
         w->mnu_checkforupgrade->trigger();
         QCOMPARE(s.messages(),
                  QStringList{"You will need to have an active connection to the Internet to check for updates."});
+        if (scripted)
+            QCOMPARE(scripted->asked, QStringList{QStringLiteral("http://example.invalid/Version.txt")});
         QVERIFY(s.t.shell->calls.isEmpty());
         QVERIFY(s.t.app->ends.isEmpty());
         QVERIFY(w->isVisible());

@@ -3,7 +3,7 @@
 // and the answer-flags file.
 
 #include "bank/bankfill.h"
-#include "doubles.h"
+#include "coredoubles.h"
 #include "results/studentfiles.h"
 #include "setup/testplan.h"
 
@@ -460,6 +460,41 @@ private slots:
         QCOMPARE(recordsAsked(p), records);
     }
 
+    // A retake of QIDs 1 and 13 where 1 is answered right: the flags file then
+    // holds 13 only, and the next "answered incorrectly" test asks just that.
+    void retake_flagsFileFollowsTheQuestionsAsked()
+    {
+        Juniper j;
+        Program &p = j.p();
+        const QString file = j.t.dir.filePath(answerFlagsFileName(QStringLiteral("70042"), QStringLiteral("JOHN")));
+        p.plan.answer_flags.fill(QStringLiteral("0"));
+        p.plan.answer_flags[1] = QStringLiteral("1");
+        p.plan.answer_flags[13] = QStringLiteral("1");
+        QVERIFY(writeAnswerFlags(p, file));
+        readAnswerFlags(p, file);
+        p.plan.immediate_retake = 1;
+        p.header.missed_count = 2;
+        p.header.missed_qids[1] = 1;
+        p.header.missed_qids[2] = 13;
+        QVERIFY(plan(p, 5, 228, false, true, true) == AskedListResult::Ready);
+        QCOMPARE(recordsAsked(p), (QList<int>{1, 13}));
+        // The verdicts of the retake, as the test window records them.
+        p.plan.answer_flags[1] = QStringLiteral("0");
+        p.plan.answer_flags[13] = QStringLiteral("1");
+        QVERIFY(writeAnswerFlags(p, file));
+        const QList<QByteArray> lines = readAll(file).split('\n');
+        QCOMPARE(lines[0].trimmed(), QByteArray("0, 1"));
+        QCOMPARE(lines[1].trimmed(), QByteArray("0, 2"));
+        QCOMPARE(lines[12].trimmed(), QByteArray("1, 13"));
+
+        p.plan.immediate_retake = 0;
+        p.header.missed_count = 0;
+        readAnswerFlags(p, file);
+        QVERIFY(plan(p, 5, 228, false, true, false) == AskedListResult::Ready);
+        QCOMPARE(p.plan.selection_mode, QStringLiteral("SAVED_WRONG"));
+        QCOMPARE(recordsAsked(p), QList<int>{13});
+    }
+
     void retake_nothingMissed()
     {
         Juniper j;
@@ -500,16 +535,18 @@ private slots:
         }
     }
 
-    void premark_askWrongMarksTheFirstNSlots()
+    void premark_askWrongMarksOnlyTheQuestionsAsked()
     {
-        // The rule marks base + (i - 1) * stride for i = 1..N, whatever was asked.
+        // Records 5 and 9 are asked: record 1, the quiz's first slot, is not
+        // asked and keeps its "0".
         Juniper j;
         Program &p = j.p();
         p.plan.answer_flags[5] = QStringLiteral("1");
         p.plan.answer_flags[9] = QStringLiteral("1");
         QVERIFY(plan(p, 1, 57, false, true, false) == AskedListResult::Ready);
         QCOMPARE(recordsAsked(p), (QList<int>{5, 9}));
-        QCOMPARE(p.plan.answer_flags[1], QStringLiteral("1"));
+        QCOMPARE(p.plan.answer_flags[1], QStringLiteral("0"));
+        QCOMPARE(p.plan.answer_flags[5], QStringLiteral("1"));
         QCOMPARE(p.plan.answer_flags[9], QStringLiteral("1"));
         QCOMPARE(p.plan.answer_flags[13], QStringLiteral("0"));
         QCOMPARE(int(p.questions[8].status), 3);
@@ -615,5 +652,5 @@ private slots:
     }
 };
 
-KZ_TEST_MAIN(TestTestPlan)
+QTEST_GUILESS_MAIN(TestTestPlan)
 #include "tst_testplan.moc"

@@ -1,4 +1,4 @@
-#include "doubles.h"
+#include "coredoubles.h"
 #include "shell/conversions.h"
 
 using namespace kz;
@@ -157,5 +157,5 @@ private slots:
     }
 };
 
-KZ_TEST_MAIN(TestConversions)
+QTEST_GUILESS_MAIN(TestConversions)
 #include "tst_conversions.moc"

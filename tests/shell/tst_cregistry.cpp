@@ -1,4 +1,4 @@
-#include "doubles.h"
+#include "coredoubles.h"
 #include "shell/cregistry.h"
 
 #include <QJsonArray>
@@ -672,5 +672,5 @@ private slots:
     }
 };
 
-KZ_TEST_MAIN(TestCRegistry)
+QTEST_GUILESS_MAIN(TestCRegistry)
 #include "tst_cregistry.moc"

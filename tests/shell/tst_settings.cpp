@@ -1,4 +1,4 @@
-#include "doubles.h"
+#include "coredoubles.h"
 #include "shell/settingsstore.h"
 
 using namespace kz;
@@ -158,5 +158,5 @@ private slots:
     }
 };
 
-KZ_TEST_MAIN(TestSettings)
+QTEST_GUILESS_MAIN(TestSettings)
 #include "tst_settings.moc"

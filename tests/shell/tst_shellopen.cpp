@@ -2,6 +2,8 @@
 #include "shell/shelltarget.h"
 #include "ui/realseams.h"
 
+#include <QUrlQuery>
+
 using namespace kz;
 
 class TestShellOpen : public QObject {
@@ -48,6 +50,32 @@ private slots:
             QVERIFY2(!u.isValid() || u.isEmpty(), qPrintable(u.toString()));
         else
             QCOMPARE(u.toString(QUrl::FullyEncoded), QUrl(url, QUrl::TolerantMode).toString(QUrl::FullyEncoded));
+    }
+
+    // Every header value comes back whole when a mail program parses the target.
+    void mailtoTarget_keepsEveryValueWhole_data()
+    {
+        QTest::addColumn<QString>("recipient");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("hash in a test name") << "qa@example.org" << "70042 Juniper JNCIS Test #1 QuestionID= 7  (v5.12) ";
+        QTest::newRow("field separators") << "qa@example.org" << "a&cc=evil@example.org&attach=/etc/passwd?x=1";
+        QTest::newRow("line breaks and percent") << "qa@example.org" << "line one\r\n100% sure\r\n";
+        QTest::newRow("letters beyond ASCII") << "qa@example.org" << QString::fromUtf8("Pr\xc3\xbc" "fung \xe2\x80\x94 Stra\xc3\x9f" "e");
+        QTest::newRow("recipient with a field of its own") << "qa@example.org?attach=/etc/passwd" << "plain";
+    }
+    void mailtoTarget_keepsEveryValueWhole()
+    {
+        QFETCH(QString, recipient);
+        QFETCH(QString, value);
+        const QString target = mailtoTarget(recipient, {{QStringLiteral("subject"), value}, {QStringLiteral("BODY"), value}});
+        const QUrl url(target);
+        QVERIFY(url.isValid());
+        const QUrlQuery query(url);
+        QCOMPARE(url.path(QUrl::FullyDecoded), recipient);
+        QCOMPARE(query.queryItems(QUrl::FullyDecoded).size(), 2);
+        QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), value);
+        QCOMPARE(query.queryItemValue(QStringLiteral("BODY"), QUrl::FullyDecoded), value);
+        QCOMPARE(shellTargetUrl(target, QString()), url);
     }
 
     void realOpen_missingTargetOpensNothing()

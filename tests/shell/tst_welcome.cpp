@@ -1,5 +1,6 @@
 // The welcome window, the About box and the start-up files, in real windows.
 
+#include <QUrlQuery>
 #include "doubles.h"
 #include "shell/about1.h"
 #include "shell/maker.h"
@@ -43,8 +44,8 @@ struct Started {
 
     Welcome *load()
     {
-        windows.load(QStringLiteral("Welcome"));
-        return static_cast<Welcome *>(windows.show(QStringLiteral("Welcome")));
+        windows.load(WindowId::Welcome);
+        return static_cast<Welcome *>(windows.show(WindowId::Welcome));
     }
     void writeFile(const QString &path, const QByteArray &bytes)
     {
@@ -179,7 +180,7 @@ private slots:
             QVERIFY(s.logLines()[i].endsWith(QStringLiteral("Welcome62 - Input past end of file - ")));
 
         w->About->click();
-        auto *about = static_cast<About1 *>(s.windows.window(QStringLiteral("About1")));
+        auto *about = static_cast<About1 *>(s.windows.window(WindowId::About1));
         QVERIFY(about && about->isVisible());
         about->Command3->click();
         QCOMPARE(s.t.shell->calls.size(), 1);
@@ -403,7 +404,7 @@ private slots:
         Started s;
         Welcome *w = s.load();
         w->About->click();
-        auto *about = static_cast<About1 *>(s.windows.window(QStringLiteral("About1")));
+        auto *about = static_cast<About1 *>(s.windows.window(WindowId::About1));
         QVERIFY(about);
         QCOMPARE(about->windowTitle(), QStringLiteral("About"));
         QCOMPARE(about->size(), QSize(334, 325));
@@ -416,13 +417,19 @@ private slots:
         QVERIFY(about->Command1->isDefault());
         QCOMPARE(about->Command3->text(), QStringLiteral("&E-Mail Support"));
         about->Command3->click();
-        QCOMPARE(s.t.shell->calls[0].target,
-                 QStringLiteral("mailto:") + maker::supportAddress
-                     + QStringLiteral("?subject=Assistance Requested&BODY=Place question or comment here:%0d%0a%0d%0a%0d%0a%0d%0a%0d%0a%0d%0aTest_Name=")
-                     + kTitle + QStringLiteral("%0d%0aVersion:   5.12   Check for new versions regularly.%0d%0aPart_Number=70042%0d%0a"));
+        // Read back as a mail program does: the "#" of the title stays in the body.
+        const QUrl mail(s.t.shell->calls[0].target);
+        const QUrlQuery fields(mail);
+        QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(mail.path(), maker::supportAddress);
+        QCOMPARE(fields.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("Assistance Requested"));
+        QCOMPARE(fields.queryItemValue(QStringLiteral("BODY"), QUrl::FullyDecoded),
+                 QStringLiteral("Place question or comment here:\r\n\r\n\r\n\r\n\r\n\r\nTest_Name=") + kTitle
+                     + QStringLiteral("\r\nVersion:   5.12   Check for new versions regularly.\r\nPart_Number=70042\r\n"));
+        QVERIFY(kTitle.contains(QLatin1Char('#')));
         QCOMPARE(s.t.shell->calls[0].showMode, 1);
         about->Command1->click();
-        QVERIFY(!s.windows.isLoaded(QStringLiteral("About1")));
+        QVERIFY(!s.windows.isLoaded(WindowId::About1));
         QVERIFY(s.t.app->ends.isEmpty());
     }
 
@@ -431,11 +438,11 @@ private slots:
         Started s;
         Welcome *w = s.load();
         w->cmd_start_real->click();
-        QWidget *setup = s.windows.window(QStringLiteral("pick_a_quiz"));
+        QWidget *setup = s.windows.window(WindowId::pick_a_quiz);
         QVERIFY(setup && setup->isVisible());
         QCOMPARE(setup->windowTitle(), QStringLiteral("Start the QUIZ"));
         QVERIFY(!w->isVisible());
-        QVERIFY(s.windows.isLoaded(QStringLiteral("Welcome")));
+        QVERIFY(s.windows.isLoaded(WindowId::Welcome));
         // Closing the setup window unloads the welcome window, and with it the program ends.
         setup->close();
         QCOMPARE(s.t.app->ends, QList<int>{0});
@@ -475,9 +482,9 @@ private slots:
         Started s([&](Started &st) { st.t->command_line = commandLine; });
         Welcome *w = s.load();
         QCOMPARE(s.t->screen_saver_mode, qint16(saver ? 1 : 0));
-        QCOMPARE(s.windows.isLoaded(QStringLiteral("Security")), saver);
+        QCOMPARE(s.windows.isLoaded(WindowId::Security), saver);
         if (saver)
-            QVERIFY(s.windows.window(QStringLiteral("Security"))->isVisible());
+            QVERIFY(s.windows.window(WindowId::Security)->isVisible());
         QVERIFY(w->isVisible());  // Main still shows the welcome window
     }
 
@@ -502,7 +509,7 @@ private slots:
         Started s;
         s.load();
         s.t->header.title_name = QStringLiteral("changed");
-        s.windows.unload(QStringLiteral("Welcome"));
+        s.windows.unload(WindowId::Welcome);
         QCOMPARE(s.t.app->ends.size(), 1);
         Welcome *again = s.load();
         QCOMPARE(again->test_name->text(), kTitle);  // the bank was filled anew

@@ -33,23 +33,23 @@ private slots:
         TestProgram t;
         WindowRegistry reg(*t);
         QStringList journal;
-        reg.registerWindow("About1", [&] { return new JournalWindow("About1", journal); });
-        QWidget *w = reg.load("About1");
+        reg.registerWindow(WindowId::About1, [&] { return new JournalWindow(QStringLiteral("About1"), journal); });
+        QWidget *w = reg.load(WindowId::About1);
         QVERIFY(w);
         QCOMPARE(w->objectName(), QStringLiteral("About1"));
-        QCOMPARE(reg.load("About1"), w);
-        reg.show("About1");
+        QCOMPARE(reg.load(WindowId::About1), w);
+        reg.show(WindowId::About1);
         QVERIFY(w->isVisible());
-        reg.hide("About1");
+        reg.hide(WindowId::About1);
         QVERIFY(!w->isVisible());
         QCOMPARE(journal, QStringList{"load About1"});
-        reg.unload("About1");
-        QVERIFY(!reg.isLoaded("About1"));
-        reg.unload("About1");  // not loaded: nothing
-        reg.show("About1");
+        reg.unload(WindowId::About1);
+        QVERIFY(!reg.isLoaded(WindowId::About1));
+        reg.unload(WindowId::About1);  // not loaded: nothing
+        reg.show(WindowId::About1);
         QCOMPARE(journal, (QStringList{"load About1", "unload About1", "load About1"}));
         QVERIFY(t.app->ends.isEmpty());
-        QVERIFY(!reg.load("NoSuchWindow"));
+        QVERIFY(!reg.load(WindowId::Security));  // never registered
     }
 
     void unloadingTheLastMainWindowRunsTheExitRoutine()
@@ -57,17 +57,19 @@ private slots:
         TestProgram t;
         WindowRegistry reg(*t);
         QStringList journal;
-        for (const char *n : {"About1", "pick_a_quiz", "finalscore", "Exhibit"})
-            reg.registerWindow(n, [&, n] { return new JournalWindow(n, journal); });
+        for (WindowId n : {WindowId::About1, WindowId::pick_a_quiz, WindowId::finalscore, WindowId::Exhibit})
+            reg.registerWindow(n, [&, n] { return new JournalWindow(windowName(n), journal); });
         // The welcome window's unload step unloads the setup window.
-        reg.registerWindow("Welcome", [&] { return new JournalWindow("Welcome", journal, [&] { reg.unload("pick_a_quiz"); }); });
-        for (const char *n : {"Welcome", "pick_a_quiz", "finalscore", "About1", "Exhibit"})
+        reg.registerWindow(WindowId::Welcome, [&] {
+            return new JournalWindow(QStringLiteral("Welcome"), journal, [&] { reg.unload(WindowId::pick_a_quiz); });
+        });
+        for (WindowId n : {WindowId::Welcome, WindowId::pick_a_quiz, WindowId::finalscore, WindowId::About1, WindowId::Exhibit})
             reg.load(n);
         journal.clear();
 
-        reg.unload("finalscore");
+        reg.unload(WindowId::finalscore);
         QVERIFY(t.app->ends.isEmpty());
-        reg.unload("Welcome");
+        reg.unload(WindowId::Welcome);
         QCOMPARE(t.app->ends, QList<int>{0});
         QCOMPARE(journal, (QStringList{"unload finalscore", "unload Welcome", "unload pick_a_quiz",
                                        "unload About1", "unload Exhibit"}));
@@ -79,17 +81,17 @@ private slots:
         TestProgram t;
         WindowRegistry reg(*t);
         QStringList journal;
-        const QStringList order = {"About1", "Diagram", "Exhibit", "finalscore", "pick_a_quiz", "quest",
-                                   "Security", "theanswer", "Welcome"};
+        const QList<WindowId> order = {WindowId::About1, WindowId::Diagram, WindowId::Exhibit, WindowId::finalscore, WindowId::pick_a_quiz,
+                                       WindowId::quest, WindowId::Security, WindowId::theanswer, WindowId::Welcome};
         for (const auto &n : order)
-            reg.registerWindow(n, [&, n] { return new JournalWindow(n, journal); });
+            reg.registerWindow(n, [&, n] { return new JournalWindow(windowName(n), journal); });
         for (auto it = order.rbegin(); it != order.rend(); ++it)
             reg.load(*it);
         journal.clear();
         reg.exitRoutine();
         QStringList expected;
         for (const auto &n : order)
-            expected << "unload " + n;
+            expected << "unload " + windowName(n);
         QCOMPARE(journal, expected);
         QCOMPARE(t.app->ends, QList<int>{0});
         reg.exitRoutine();  // a second call does nothing

@@ -92,7 +92,7 @@ struct RunFixture {
     // options are set; `prepare` may change them before the first question.
     quest *start(const QList<int> &records, const std::function<void(Program &)> &prepare = {}, int quizOption = 5)
     {
-        windows.load(QStringLiteral("pick_a_quiz"));
+        windows.load(WindowId::pick_a_quiz);
         TestOptions &o = t->options;
         o = TestOptions();
         o.show_when_wrong = 0;
@@ -100,14 +100,14 @@ struct RunFixture {
         plan(records, quizOption);
         if (prepare)
             prepare(*t);
-        auto *q = qobject_cast<quest *>(windows.show(QStringLiteral("quest")));
+        auto *q = qobject_cast<quest *>(windows.show(WindowId::quest));
         if (q)
             q->start_first_question();
         return q;
     }
 
-    theanswer *answerWindow() const { return qobject_cast<theanswer *>(windows.window(QStringLiteral("theanswer"))); }
-    finalscore *results() const { return qobject_cast<finalscore *>(windows.window(QStringLiteral("finalscore"))); }
+    theanswer *answerWindow() const { return qobject_cast<theanswer *>(windows.window(WindowId::theanswer)); }
+    finalscore *results() const { return qobject_cast<finalscore *>(windows.window(WindowId::finalscore)); }
 
     // Runs `inspect` on the answer window once its modal display has begun,
     // then presses "&Close". Returns how many times it ran, through `runs`.

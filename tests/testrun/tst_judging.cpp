@@ -1,4 +1,4 @@
-#include "doubles.h"
+#include "coredoubles.h"
 #include "shell/inifile.h"
 #include "testrun/judging.h"
 
@@ -154,5 +154,5 @@ private slots:
     }
 };
 
-KZ_TEST_MAIN(TestJudging)
+QTEST_GUILESS_MAIN(TestJudging)
 #include "tst_judging.moc"

@@ -175,7 +175,7 @@ private slots:
         RunFixture f;
         QVERIFY(f.ready);
         QString printed = QStringLiteral("not printed");
-        f.windows.registerWindow(QStringLiteral("theanswer"), [&] {
+        f.windows.registerWindow(WindowId::theanswer, [&] {
             auto *a = new theanswer(f.p(), f.windows);
             a->text1->printDialog = [&, a](QPrinter &printer, QWidget *) {
                 printed = typedTextProblem(a->text1, typed, selector);
@@ -245,7 +245,7 @@ private slots:
         QVERIFY(server.udp.localPort() != 0);
         const QString hostile = hostileMarkup(server, f.p().resource_folder);
         QList<QUrl> refused;
-        f.windows.registerWindow(QStringLiteral("quest"), [&] {
+        f.windows.registerWindow(WindowId::quest, [&] {
             auto *q = new quest(f.p(), f.windows);
             q->WebBrowser1->page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, scriptOn);
             QObject::connect(q->WebBrowser1, &WebBrowser::refused, q, [&](const QUrl &u) { refused << u; });
@@ -335,7 +335,7 @@ private slots:
         const QString name = QStringLiteral("<a href=\"file:///tmp/evil.sh\">CLICK</a>");
         writeSetting(f.t.settings(), keys::studentname, name);
         f.p().seams.dialogs = std::make_unique<QtDialogs>(QStringLiteral("Kavex Zerud"));
-        auto *setup = qobject_cast<pick_a_quiz *>(f.windows.show(QStringLiteral("pick_a_quiz")));
+        auto *setup = qobject_cast<pick_a_quiz *>(f.windows.show(WindowId::pick_a_quiz));
         QVERIFY(setup);
         QCOMPARE(setup->txtstudentname->text(), name);
         QString text;

@@ -1,6 +1,6 @@
 // The question page text, piece by piece, and the rules that shape it.
 
-#include "doubles.h"
+#include "coredoubles.h"
 #include "testrun/pages.h"
 
 using namespace kz;
@@ -489,5 +489,5 @@ private slots:
     }
 };
 
-KZ_TEST_MAIN(TestPages)
+QTEST_GUILESS_MAIN(TestPages)
 #include "tst_pages.moc"

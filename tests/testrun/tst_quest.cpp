@@ -2,6 +2,7 @@
 // browser: Next and Back, judging and the live score, the clock, the end
 // step, the answer page and its buttons, exhibits, simulators and menus.
 
+#include <QUrlQuery>
 #include "runfixture.h"
 #include "results/history.h"
 #include "results/studentfiles.h"
@@ -391,23 +392,23 @@ private slots:
         RunFixture f;
         quest *q = f.start({1, 9});
         q->exhibitbutton[0]->click();
-        auto *exhibit = qobject_cast<FileViewer *>(f.windows.window(QStringLiteral("Exhibit")));
+        auto *exhibit = qobject_cast<FileViewer *>(f.windows.window(WindowId::Exhibit));
         QVERIFY(exhibit && exhibit->isVisible());
         QCOMPARE(exhibit->windowTitle(), QStringLiteral("Exhibit"));
         QTRY_COMPARE(exhibit->browser->url().toLocalFile(), f.p().resource_folder + QStringLiteral("ex1.txt"));
         QTRY_VERIFY(js(exhibit->browser, QStringLiteral("document.body ? document.body.innerText : ''")).toString().contains(QStringLiteral("show ip route")));
         q->diagrambutton[0]->click();
-        auto *diagram = qobject_cast<FileViewer *>(f.windows.window(QStringLiteral("Diagram")));
+        auto *diagram = qobject_cast<FileViewer *>(f.windows.window(WindowId::Diagram));
         QVERIFY(diagram && diagram->isVisible());
         QCOMPARE(diagram->windowTitle(), QStringLiteral("Diagram"));
         QTRY_COMPARE(diagram->browser->url().toLocalFile(), f.p().resource_folder + QStringLiteral("net1.gif"));
         diagram->Command1->click();
         QVERIFY(!diagram->isVisible());
-        QVERIFY(f.windows.isLoaded(QStringLiteral("Diagram")));
+        QVERIFY(f.windows.isLoaded(WindowId::Diagram));
         // Back unloads both viewers.
         q->cmd_buttons[1]->click();
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("Exhibit")));
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("Diagram")));
+        QVERIFY(!f.windows.isLoaded(WindowId::Exhibit));
+        QVERIFY(!f.windows.isLoaded(WindowId::Diagram));
     }
 
     void viewers_keepTheirDesignedSizes_data()
@@ -428,7 +429,7 @@ private slots:
         RunFixture f;
         quest *q = f.start({1, 9});
         (name == QLatin1String("Exhibit") ? q->exhibitbutton[0] : q->diagrambutton[0])->click();
-        auto *v = qobject_cast<FileViewer *>(f.windows.window(name));
+        auto *v = qobject_cast<FileViewer *>(f.windows.window(name == QLatin1String("Exhibit") ? WindowId::Exhibit : WindowId::Diagram));
         QVERIFY(v && v->isVisible());
         QCOMPARE(v->size(), size);
         QCOMPARE(v->browser->geometry(), browser);
@@ -523,7 +524,7 @@ private slots:
         QCOMPARE(f.t.shell->calls[0].target, QStringLiteral("http://two.example/b"));
         QCOMPARE(f.t.shell->calls[0].showMode, 1);
         // The window is gone and the next question shows.
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("theanswer")));
+        QVERIFY(!f.windows.isLoaded(WindowId::theanswer));
         QCOMPARE(q->question_number->text(), QStringLiteral(" 2"));
         QVERIFY(q->cmd_buttons[0]->isEnabled());
     }
@@ -621,6 +622,69 @@ private slots:
         QCOMPARE(p.run.working.question, r.question);  // the working copy itself is unchanged
     }
 
+    // Enter presses Next from inside the page (typed text kept and judged) and
+    // from the window; a focused button takes Enter itself.
+    void enter_pressesNext_data()
+    {
+        QTest::addColumn<QString>("focus");  // "page", "window" or "back"
+        QTest::addColumn<int>("position");    // after the key
+        QTest::newRow("fill-in box of the page") << "page" << 2;
+        QTest::newRow("the window") << "window" << 2;
+        QTest::newRow("keypad Enter") << "keypad" << 2;
+        QTest::newRow("a focused Back button") << "back" << 1;
+    }
+    void enter_pressesNext()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, position);
+        RunFixture f;
+        quest *q = f.start({9, 3, 10}, [](Program &p) { p.options.back_button = 1; });
+        q->activateWindow();
+        QTRY_VERIFY(q->isActiveWindow());
+        chooseRadio(q, 1);
+        q->cmd_buttons[0]->click();
+        QCOMPARE(int(f.p().run.position), 2);
+        QCOMPARE(f.p().run.input_kind, kinds::fill);
+        typeAnswer(q, QStringLiteral("ospf"));
+        QWidget *target = q;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        if (focus == QLatin1String("page")) {
+            q->WebBrowser1->setFocus();
+            js(q, QStringLiteral("document.forms['frm'].elements['txt_fill'].focus()"));
+            QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == q);
+            target = QApplication::focusWidget();
+        } else if (focus == QLatin1String("back")) {
+            q->cmd_buttons[1]->setFocus();
+            target = q->cmd_buttons[1];
+        } else {
+            q->Frame1->setFocus();
+            target = q->Frame1;
+            if (focus == QLatin1String("keypad"))
+                modifiers = Qt::KeypadModifier;
+        }
+        QTest::keyClick(target, focus == QLatin1String("keypad") ? Qt::Key_Enter : Qt::Key_Return, modifiers);
+        if (position == 1) {
+            QCOMPARE(int(f.p().run.position), 1);
+            return;
+        }
+        QCOMPARE(int(f.p().run.position), 3);
+        QCOMPARE(f.p().questions[3].status, qint16(1));
+        QCOMPARE(f.p().questions[3].typed_answer, QStringLiteral("ospf"));
+    }
+
+    // The side panel's score lines are shown whole.
+    void sidePanel_scoreLinesFit()
+    {
+        RunFixture f;
+        quest *q = f.start({1, 9});
+        q->score->setText(QStringLiteral("228/228"));
+        q->Percent_Right->setText(QStringLiteral(" 100%"));
+        for (QLabel *l : {q->Label2, q->score, q->Percent_Right}) {
+            QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(), qPrintable(l->objectName()));
+            QVERIFY2(l->geometry().right() < q->Frame1->width(), qPrintable(l->objectName()));
+        }
+    }
+
     void lastWebLink_data()
     {
         QTest::addColumn<QString>("text");
@@ -630,7 +694,9 @@ private slots:
         QTest::newRow("ends at the text end") << "x http://end.example/z" << "http://end.example/z";
         QTest::newRow("ends at CR") << "http://a.example/p\r\nnext" << "http://a.example/p";
         QTest::newRow("ends at LF") << "http://a.example/q\nnext" << "http://a.example/q";
-        QTest::newRow("https is not looked for") << "https://secure.example/x" << "";
+        QTest::newRow("https") << "https://secure.example/x" << "https://secure.example/x";
+        QTest::newRow("https after http: the later one") << "http://a.example/1 then https://b.example/2" << "https://b.example/2";
+        QTest::newRow("http after https: the later one") << "https://b.example/2 then HTTP://a.example/1" << "HTTP://a.example/1";
         QTest::newRow("none") << "no link here" << "";
         QTest::newRow("wide letters before it") << QString::fromUtf8("Stra\xc3\x9f" "e http://s.example/x") << "http://s.example/x";
     }
@@ -657,10 +723,10 @@ private slots:
     {
         QTest::addColumn<QString>("mailType");
         QTest::addColumn<QString>("target");
-        const QString subject = QStringLiteral("90002 Run Title #7 QuestionID=1  (v2.5) ");
+        // The "#" of the test name stays in the subject: the mail values are encoded.
         QTest::newRow("mail program") << "outlook"
-                                      << "mailto:author@example.org?subject=" + subject
-                                             + "&cc=qc_run@kavexzerud.example&BODY=Remember that answers are listed in random order.";
+                                      << "mailto:author@example.org?subject=90002%20Run%20Title%20%237%20QuestionID%3D1%20%20%28v2.5%29%20"
+                                             "&cc=qc_run%40kavexzerud.example&BODY=Remember%20that%20answers%20are%20listed%20in%20random%20order.";
         QTest::newRow("feedback page") << "web"
                                        << "http://" + maker::feedbackHost
                                               + "/promo/email/zuvododov.asp?author=author@example.org&email=me@home.example&subj=90002 Run Title _7 QuestionID=1  (v2.5) ";
@@ -672,6 +738,7 @@ private slots:
     {
         QFETCH(QString, mailType);
         QFETCH(QString, target);
+        const QString subject = QStringLiteral("90002 Run Title #7 QuestionID=1  (v2.5) ");
         RunFixture f;
         writeSetting(f.t.settings(), keys::email, QStringLiteral("me@home.example"));
         writeSetting(f.t.settings(), keys::mailtype, mailType);
@@ -680,6 +747,16 @@ private slots:
         QCOMPARE(q->mnu_outlookexpress->isChecked(), mailType == QLatin1String("outlook"));
         QCOMPARE(q->mnu_webmail->isChecked(), mailType == QLatin1String("web"));
         QCOMPARE(feedbackTarget(f.p()), target);
+        if (mailType == QLatin1String("outlook")) {
+            // A mail program reads the values back whole.
+            const QUrl url(target);
+            const QUrlQuery query(url);
+            QCOMPARE(url.path(), QStringLiteral("author@example.org"));
+            QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), subject);
+            QCOMPARE(query.queryItemValue(QStringLiteral("cc"), QUrl::FullyDecoded), QStringLiteral("qc_run@kavexzerud.example"));
+            QCOMPARE(query.queryItemValue(QStringLiteral("BODY"), QUrl::FullyDecoded),
+                     QStringLiteral("Remember that answers are listed in random order."));
+        }
         int runs = 0;
         f.whenAnswerShows([&](theanswer *a) { a->Command1->click(); }, &runs);
         q->show_answer();
@@ -771,7 +848,7 @@ private slots:
         RunFixture f;
         const QString pdf = f.t.dir.filePath(QStringLiteral("question.pdf"));
         int dialogs = 0;
-        f.windows.registerWindow(QStringLiteral("theanswer"), [&] {
+        f.windows.registerWindow(WindowId::theanswer, [&] {
             auto *a = new theanswer(f.p(), f.windows);
             a->text1->printDialog = [&](QPrinter &printer, QWidget *) {
                 ++dialogs;
@@ -784,7 +861,7 @@ private slots:
         quest *q = f.start({1, 9});
         q->menu_printquestion->trigger();
         QCOMPARE(dialogs, 1);
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("theanswer")));
+        QVERIFY(!f.windows.isLoaded(WindowId::theanswer));
         QVERIFY(!f.p().run.print_mode);
         const QByteArray bytes = RunFixture::readFile(pdf);
         QVERIFY(bytes.startsWith("%PDF"));
@@ -797,7 +874,7 @@ private slots:
     void printFailure_showsTheMessage()
     {
         RunFixture f;
-        f.windows.registerWindow(QStringLiteral("theanswer"), [&] {
+        f.windows.registerWindow(WindowId::theanswer, [&] {
             auto *a = new theanswer(f.p(), f.windows);
             a->text1->printDialog = [](QPrinter &, QWidget *) { return false; };
             return a;
@@ -926,11 +1003,16 @@ private slots:
         QFETCH(int, status);
         RunFixture f;
         const QString stale = QDir(f.cwd).filePath(QStringLiteral("out.ini"));
+        const QString staleJudged = f.p().program_folder + QStringLiteral("out.ini");
         RunFixture::writeFile(stale, "[Answer]\r\nresult=Success\r\n");
+        RunFixture::writeFile(staleJudged, "[Answer]\r\nresult=Success\r\n");
         quest *q = f.start({6, 9});
         QCOMPARE(f.p().run.input_kind, kinds::dragDrop);
-        QVERIFY(!QFile::exists(stale));  // the preparation clears a stale result here
+        QVERIFY(!QFile::exists(stale));        // the preparation clears a stale result here
+        QVERIFY(!QFile::exists(staleJudged));  // and where the judging reads it
         QVERIFY(bodyOf(q->WebBrowser1).contains(QStringLiteral("Click the Next button when finished")));
+        q->cmd_buttons[3]->click();
+        QCOMPARE(f.t.processes->calls.size(), 1);
         const QString out = f.p().program_folder + fileName;
         if (!content.isEmpty())
             RunFixture::writeFile(out, content);
@@ -959,9 +1041,69 @@ private slots:
         QDir().mkpath(f.p().program_folder + QStringLiteral("Sims"));
         const QString out = f.p().program_folder + file;
         RunFixture::writeFile(out, "[Answer]\r\nresult=Success\r\n");
+        q->cmd_buttons[2]->click();
+        RunFixture::writeFile(out, "[Answer]\r\nresult=Success\r\n");
         q->cmd_buttons[0]->click();
         QCOMPARE(f.p().questions[8].status, qint16(1));
         QVERIFY(!QFile::exists(out));
+    }
+
+    // A result written before this question's run of the task program does not
+    // count: one left from an earlier run (here: solved, Back, Next again), one
+    // written without any run, and one older than the launch.
+    void taskPrograms_onlyAResultOfThisRunCounts_data()
+    {
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("launchButton");
+        QTest::newRow("drag and drop") << "xxxdnd" << "out.ini" << 3;
+        QTest::newRow("first desktop simulator") << "xxxmssim" << "Sims/OUT.ini" << 2;
+        QTest::newRow("second desktop simulator") << "xxxmssim2" << "OUT.ini" << 2;
+    }
+    void taskPrograms_onlyAResultOfThisRunCounts()
+    {
+        QFETCH(QString, marker);
+        QFETCH(QString, file);
+        QFETCH(int, launchButton);
+        RunFixture f;
+        quest *q = f.start({9, 8}, [&](Program &p) {
+            p.questions[8].diagrams[1] = marker;
+            p.options.back_button = 1;
+        });
+        QDir().mkpath(f.p().program_folder + QStringLiteral("Sims"));
+        const QString out = f.p().program_folder + file;
+        q->cmd_buttons[0]->click();
+        QCOMPARE(int(f.p().run.current_record), 8);
+        // Solved, then Back to the question before and Next to return.
+        q->cmd_buttons[launchButton]->click();
+        RunFixture::writeFile(out, "[Answer]\r\nresult=Success\r\n");
+        q->cmd_buttons[1]->click();
+        QCOMPARE(int(f.p().run.current_record), 9);
+        q->cmd_buttons[0]->click();
+        QCOMPARE(int(f.p().run.current_record), 8);
+        QVERIFY(!QFile::exists(out));
+        // The program writes again, but it was not started for this showing.
+        RunFixture::writeFile(out, "[Answer]\r\nresult=Success\r\n");
+        q->cmd_buttons[0]->click();
+        QCOMPARE(f.p().questions[8].status, qint16(2));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    void taskPrograms_launchClearsAnOlderResult_data() { taskPrograms_onlyAResultOfThisRunCounts_data(); }
+    void taskPrograms_launchClearsAnOlderResult()
+    {
+        QFETCH(QString, marker);
+        QFETCH(QString, file);
+        QFETCH(int, launchButton);
+        RunFixture f;
+        quest *q = f.start({8, 9}, [&](Program &p) { p.questions[8].diagrams[1] = marker; });
+        QDir().mkpath(f.p().program_folder + QStringLiteral("Sims"));
+        const QString out = f.p().program_folder + file;
+        RunFixture::writeFile(out, "[Answer]\r\nresult=Success\r\n");
+        q->cmd_buttons[launchButton]->click();
+        QVERIFY(!QFile::exists(out));
+        q->cmd_buttons[0]->click();
+        QCOMPARE(f.p().questions[8].status, qint16(2));
     }
 
     void windowedSimulator_withoutCorrectFlagIsJudgedFromOutIni()
@@ -1014,7 +1156,7 @@ private slots:
             QCOMPARE(q->lbltime->text(), left + QStringLiteral(" min."));
             QVERIFY(!q->lbltime->isVisible());
             QVERIFY(f.t.dialogs->asked.isEmpty());
-            QVERIFY(!f.windows.isLoaded(QStringLiteral("finalscore")));
+            QVERIFY(!f.windows.isLoaded(WindowId::finalscore));
             return;
         }
         QCOMPARE(f.t.dialogs->asked.size(), 1);
@@ -1026,8 +1168,8 @@ private slots:
         QCOMPARE(r->rig->text(), QStringLiteral(" 1"));
         QCOMPARE(r->tot->text(), QStringLiteral(" 7"));
         QCOMPARE(r->per->text(), QStringLiteral(" 14%"));
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("quest")));
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("pick_a_quiz")));
+        QVERIFY(!f.windows.isLoaded(WindowId::quest));
+        QVERIFY(!f.windows.isLoaded(WindowId::pick_a_quiz));
         // A later tick does nothing; no history, no answer flags, no completed test.
         if (alive)
             alive->timer1_timer();
@@ -1037,6 +1179,47 @@ private slots:
         QVERIFY(!QFile::exists(QDir(f.cwd).filePath(answerFlagsFileName(QStringLiteral("90002"), QStringLiteral("JOHN")))));
         QCOMPARE(readSetting(f.t.settings(), keys::num_times(QStringLiteral("90002"))), QStringLiteral("0"));
         QVERIFY(f.t.app->ends.isEmpty());
+    }
+
+    // The time runs out while the answer window is open: the results wait until
+    // it closes, the verdict given counts in every figure, and nothing runs on
+    // the unloaded test window.
+    void clockExpiresWhileTheAnswerShows()
+    {
+        RunFixture f;
+        quest *q = f.start({1, 2, 9}, [](Program &p) {
+            p.options.timed_test = 1;
+            p.options.time_limit = 1;
+            p.options.show_when_wrong = 1;
+        });
+        QPointer<quest> alive(q);
+        bool resultsWhileOpen = true;
+        int runs = 0;
+        f.whenAnswerShows(
+            [&](theanswer *) {
+                f.t.clock->advanceSeconds(61);
+                alive->timer1_timer();
+                resultsWhileOpen = f.windows.isLoaded(WindowId::finalscore);
+            },
+            &runs);
+        q->cmd_buttons[0]->click();  // nothing chosen: wrong, the answer window opens
+        QCOMPARE(runs, 1);
+        QVERIFY(!resultsWhileOpen);
+        QCOMPARE(f.t.dialogs->asked.size(), 1);
+        QCOMPARE(f.t.dialogs->asked[0].text, QStringLiteral("Time has expired"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
+        finalscore *r = f.results();
+        QVERIFY(r && r->isVisible());
+        QCOMPARE(f.p().questions[1].status, qint16(2));
+        QCOMPARE(r->rig->text(), QStringLiteral(" 0"));
+        QCOMPARE(r->tot->text(), QStringLiteral(" 3"));
+        const int c = f.p().questions[1].category;
+        const int asked = 1 + (f.p().questions[2].category == c) + (f.p().questions[9].category == c);
+        QCOMPARE(f.p().cats.cat_asked[c], qint16(asked));
+        const auto lines = r->list_cat->findItems(QStringLiteral(" ") + f.p().cats.cat_names[c], Qt::MatchEndsWith);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0]->text().contains(QStringLiteral("(0/%1)").arg(asked)), qPrintable(lines[0]->text()));
     }
 
     void endAndGrade_afterThreeOfFive()
@@ -1059,8 +1242,8 @@ private slots:
         QCOMPARE(r->rig->text(), QStringLiteral(" 2"));
         QCOMPARE(r->tot->text(), QStringLiteral(" 5"));
         QCOMPARE(r->per->text(), QStringLiteral(" 40%"));
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("quest")));
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("pick_a_quiz")));
+        QVERIFY(!f.windows.isLoaded(WindowId::quest));
+        QVERIFY(!f.windows.isLoaded(WindowId::pick_a_quiz));
         QCOMPARE(readSetting(f.t.settings(), keys::num_times(QStringLiteral("90002"))), QStringLiteral("1"));
         const QList<QByteArray> flags = RunFixture::readFile(QDir(f.cwd).filePath(QStringLiteral("90002.JOHN.results"))).split('\n');
         QCOMPARE(flags.size(), 1001);
@@ -1087,7 +1270,7 @@ private slots:
         finalscore *r = f.results();
         QVERIFY(r && r->isVisible());
         QCOMPARE(r->per->text(), QStringLiteral(" 100%"));
-        QVERIFY(!f.windows.isLoaded(QStringLiteral("quest")));
+        QVERIFY(!f.windows.isLoaded(WindowId::quest));
         QVERIFY(QFile::exists(QDir(f.cwd).filePath(QStringLiteral("history.90002.JOHN.htm"))));
     }
 
