@@ -22,6 +22,7 @@ int main(int argc, char *argv[])
     // an ordinary user.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    kz::prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(kz::maker::programTitle);
     QApplication::setWindowIcon(kz::artwork::windowIcon());

@@ -3,11 +3,16 @@
 
 #include "shell/conversions.h"
 #include "shell/errorlog.h"
+#include "shell/program.h"
 #include "shell/startupfiles.h"
+
+#include <QUrlQuery>
 
 // The edition file and the partner tag file over any content: lines never
 // carry their line ends, a short file reports each missing line, and the
-// partner tag is found exactly when the file's start holds "_plw".
+// partner tag is found exactly when the file's start holds "_plw". The same
+// text as a stored e-mail address and a test name: the survey address holds
+// exactly its three fields, each reading back as it was.
 
 int kzFuzz_startupfiles(const uint8_t *data, size_t size)
 {
@@ -29,5 +34,17 @@ int kzFuzz_startupfiles(const uint8_t *data, size_t size)
     const bool hasTag = QString::fromLatin1(content.left(1 << 20)).contains(QLatin1String("_plw"), Qt::CaseInsensitive);
     KZ_FUZZ_CHECK(p.found == hasTag);
     KZ_FUZZ_CHECK(p.code == (hasTag ? QStringLiteral("plw") : QString()));
+
+    static kz::Program program(QStringLiteral("/nonexistent"));
+    const QString text = QString::fromUtf8(content.left(512));
+    program.header.product_number = QStringLiteral("50011");
+    program.header.test_name = text;
+    const QUrl survey(kz::surveyAddress(program, text), QUrl::StrictMode);
+    KZ_FUZZ_CHECK(survey.isValid());
+    const QList<QPair<QString, QString>> fields = QUrlQuery(survey).queryItems(QUrl::FullyDecoded);
+    KZ_FUZZ_CHECK(fields.size() == 3);
+    KZ_FUZZ_CHECK(fields.value(0) == qMakePair(QStringLiteral("prodid"), QStringLiteral("50011")));
+    KZ_FUZZ_CHECK(fields.value(1) == qMakePair(QStringLiteral("email"), text));
+    KZ_FUZZ_CHECK(fields.value(2) == qMakePair(QStringLiteral("name"), text));
     return 0;
 }

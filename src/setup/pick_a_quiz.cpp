@@ -773,7 +773,10 @@ void pick_a_quiz::start_the_quiz_from_command1()
     plan.student_name = cleanStudentName(m_studentName);
     writeSetting(*p.seams.settings, keys::studentname, plan.student_name);
     // 6.
-    readAnswerFlags(p, answerFlagsFileName(p.header.test_number, plan.student_name));
+    QString refused;
+    readAnswerFlags(p, answerFlagsFileName(p.header.test_number, plan.student_name), &refused);
+    if (!refused.isEmpty())
+        logError(p.seams.clock->now(), QStringLiteral("start_the_quiz_from_command1()"), QStringLiteral("pick_a_quiz"), errPathFileAccess, refused);
     // 7.
     applyQuizOption(p, selectedQuiz(), howmany->text() == howmanyq->text());
     // 8.
@@ -868,20 +871,10 @@ void pick_a_quiz::checkForUpgrade()
     const QString text = reply ? QString::fromLatin1(*reply) : QString();
 
     // "Version.txt" holds the reply as a quoted string; the last line read back is the offer.
-    const QString versionFile = p.program_folder + QStringLiteral("Version.txt");
-    {
-        QSaveFile f(versionFile);
-        if (f.open(QIODevice::WriteOnly)) {
-            f.write(versionFileContent(text));
-            f.commit();
-        }
-    }
-    QString offered;
-    {
-        QFile f(versionFile);
-        if (f.open(QIODevice::ReadOnly))
-            offered = offeredVersion(f.read(1 << 16));
-    }
+    QString refused;
+    const QString offered = storeAndReadOffer(p.program_folder + QStringLiteral("Version.txt"), text, &refused);
+    if (!refused.isEmpty())
+        logError(p.seams.clock->now(), QStringLiteral("checkForUpgrade()"), QStringLiteral("pick_a_quiz"), errPathFileAccess, refused);
 
     if (versionIsNewer(offered, p.header.version)) {
         if (p.seams.dialogs->messageBox(this, QStringLiteral("There is a update available.  Click OK to download"),

@@ -9,6 +9,7 @@
 #include "shell/maker.h"
 #include "shell/program.h"
 #include "shell/settingsstore.h"
+#include "shell/wholefile.h"
 #include "study/studysession.h"
 #include "testrun/judging.h"
 #include "testrun/pages.h"
@@ -27,7 +28,6 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QProcess>
-#include <QSaveFile>
 
 namespace kz {
 
@@ -42,15 +42,16 @@ QLabel *sideLabel(QWidget *parent, const char *name, const QString &text, QRect 
     return l;
 }
 
-// Writes the lines of a simulator exchange file, each ended by CR LF.
-void writeLines(const QString &path, const QStringList &lines)
+// Writes the lines of a simulator exchange file, each ended by CR LF, whole or
+// not at all. Returns why a planted name was left alone, or nothing.
+QString writeLines(const QString &path, const QStringList &lines)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
+    QByteArray bytes;
     for (const QString &l : lines)
-        f.write(l.toLocal8Bit() + "\r\n");
-    f.commit();
+        bytes += l.toLocal8Bit() + "\r\n";
+    QString refused;
+    replaceWhole(path, bytes, &refused);
+    return refused;
 }
 
 QString quizLetter(int option)
@@ -90,6 +91,7 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
     connect(WebBrowser1, &WebBrowser::completed, this, [this] { m_program.run.page_loaded = true; });
     connect(WebBrowser1, &WebBrowser::openExternally, this,
             [this](const QString &target) { m_program.seams.shellOpen->open(this, target, 1); });
+    WebBrowser1->folders = [this] { return QStringList{m_program.resource_folder, m_program.program_folder}; };
 
     Frame1 = place(new QWidget(central), "Frame1", 624, 0, 49, 385);
     Frame1->setAutoFillBackground(true);
@@ -345,9 +347,9 @@ void quest::changeEmailClick()
     writeSetting(*p.seams.settings, keys::email, answer);
 }
 
-void quest::logFailure(int number, const QString &context)
+void quest::logFailure(int number, const QString &context, const QString &description)
 {
-    logError(m_program.seams.clock->now(), context, QStringLiteral("quest3"), number);
+    logError(m_program.seams.clock->now(), context, QStringLiteral("quest3"), number, description);
 }
 
 QString quest::statusLine(bool atLoad) const
@@ -602,15 +604,20 @@ void quest::prepareSimulatorTask()
         // is removed there as well as in the program folder.
         QFile::remove(p.program_folder + QStringLiteral("sim_showme.txt"));
         QFile::remove(QDir::current().filePath(QStringLiteral("sim_showme.txt")));
-        writeLines(QDir::current().filePath(QStringLiteral("sim.txt")), {w.question});
+        QStringList refused;
+        refused << writeLines(QDir::current().filePath(QStringLiteral("sim.txt")), {w.question});
         if (!w.clue.isEmpty())
-            writeLines(QDir::current().filePath(QStringLiteral("sim_showme.txt")), {w.clue});
+            refused << writeLines(QDir::current().filePath(QStringLiteral("sim_showme.txt")), {w.clue});
         QStringList grading;
         for (int i = 1; i <= kAnswerPositions; ++i) {
             if (!vbTrim(w.answers[i]).isEmpty())
                 grading << vbTrim(w.answers[i]);
         }
-        writeLines(QDir::current().filePath(QStringLiteral("answers.txt")), grading);
+        refused << writeLines(QDir::current().filePath(QStringLiteral("answers.txt")), grading);
+        for (const QString &why : refused) {
+            if (!why.isEmpty())
+                logFailure(errPathFileAccess, QStringLiteral("show_quest()"), why);
+        }
         // The out-file of an earlier task must not grade this one.
         if (QFile::exists(findFileIgnoringCase(outIniPath(p.program_folder))))
             QFile::remove(findFileIgnoringCase(outIniPath(p.program_folder)));
@@ -836,7 +843,9 @@ void quest::end_the_test()
     // 2.
     p.run.position = qint16(p.run.position - 1);
     // 3.
-    writeAnswerFlags(p, answerFlagsFileName(p.header.test_number, p.plan.student_name));
+    QString refused;
+    if (!writeAnswerFlags(p, answerFlagsFileName(p.header.test_number, p.plan.student_name), &refused) && !refused.isEmpty())
+        logFailure(errPathFileAccess, QStringLiteral("end_the_test()"), refused);
     // 4. and 5.
     m_windows.unload(WindowId::finalscore);
     m_windows.show(WindowId::finalscore);

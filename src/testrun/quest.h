@@ -80,7 +80,7 @@ private:
     void startProgram(const QString &program, const QStringList &arguments, const QString &context);
     void clearTaskResultBeforeLaunch();
     void setFont(int sizeIndex, const QString &name);
-    void logFailure(int number, const QString &context);
+    void logFailure(int number, const QString &context, const QString &description = {});
     void webmailClick();
     void changeEmailClick();
 

@@ -60,9 +60,9 @@ struct Setup {
     }
     pick_a_quiz *open()
     {
-        windows.load(QStringLiteral("Welcome"));
-        static_cast<Welcome *>(windows.window(QStringLiteral("Welcome")))->cmd_start_real->click();
-        w = static_cast<pick_a_quiz *>(windows.window(QStringLiteral("pick_a_quiz")));
+        windows.load(WindowId::Welcome);
+        static_cast<Welcome *>(windows.window(WindowId::Welcome))->cmd_start_real->click();
+        w = static_cast<pick_a_quiz *>(windows.window(WindowId::pick_a_quiz));
         return w;
     }
     QAction *action(const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
@@ -155,7 +155,7 @@ private slots:
         s.openThroughMenu(kFixtures + QStringLiteral("features.gift"));
         w->Command1->click();
         const Program &p = *s.t;
-        QVERIFY(s.windows.window(QStringLiteral("quest")) && s.windows.window(QStringLiteral("quest"))->isVisible());
+        QVERIFY(s.windows.window(WindowId::quest) && s.windows.window(WindowId::quest)->isVisible());
         QCOMPARE(int(p.plan.N), 3);
         QCOMPARE(p.plan.recordOf(1), 1);
         QCOMPARE(p.plan.recordOf(3), 9);
@@ -173,14 +173,14 @@ private slots:
         const QString product = s.t->header.product_number;
         w->which_quiz[3]->click();
         w->Command1->click();
-        QWidget *test = s.windows.window(QStringLiteral("quest"));
+        QWidget *test = s.windows.window(WindowId::quest);
         QVERIFY(test);
         // As judged: the first two wrong, the third right.
         s.t->questions[3].status = 2;
         s.t->questions[7].status = 2;
         s.t->questions[11].status = 1;
         QVERIFY(QMetaObject::invokeMethod(test, "end_the_test"));
-        QWidget *results = s.windows.window(QStringLiteral("finalscore"));
+        QWidget *results = s.windows.window(WindowId::finalscore);
         QVERIFY(results && results->isVisible());
         auto *list = results->findChild<QListWidget *>(QStringLiteral("List1"));
         QCOMPARE(list->count(), 3);
@@ -192,7 +192,7 @@ private slots:
         results->findChild<QPushButton *>(QStringLiteral("cmd_retake"))->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(s.t->header.product_number, product);
-        QVERIFY(s.windows.window(QStringLiteral("quest")) && s.windows.window(QStringLiteral("quest"))->isVisible());
+        QVERIFY(s.windows.window(WindowId::quest) && s.windows.window(WindowId::quest)->isVisible());
         QCOMPARE(s.t->plan.selection_mode, QStringLiteral("IMMEDIATE_WRONG"));
         QCOMPARE(int(s.t->plan.N), 2);
         QCOMPARE(s.t->plan.recordOf(1), 3);
@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(s.categories(), QStringList{"Networking/Switching"});
         w->startCategoryQuiz();
         const Program &p = *s.t;
-        QVERIFY(s.windows.window(QStringLiteral("quest")) && s.windows.window(QStringLiteral("quest"))->isVisible());
+        QVERIFY(s.windows.window(WindowId::quest) && s.windows.window(WindowId::quest)->isVisible());
         QCOMPARE(int(p.plan.N), 4);
         for (int e = 1; e <= p.plan.N; ++e)
             QCOMPARE(p.questions[p.plan.recordOf(e)].category, qint16(2));
@@ -224,7 +224,7 @@ private slots:
         pick_a_quiz *w = s.open();
         s.openThroughMenu(kFixtures + QStringLiteral("basic.txt"));
         w->flashCards();
-        auto *saver = qobject_cast<Security *>(s.windows.window(QStringLiteral("Security")));
+        auto *saver = qobject_cast<Security *>(s.windows.window(WindowId::Security));
         QVERIFY(saver);
         const auto shownIsOurs = [&] {
             for (int n = 1; n <= 4; ++n) {

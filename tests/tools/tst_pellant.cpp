@@ -612,8 +612,11 @@ private slots:
         QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("doneButton")), Qt::LeftButton);
         QVERIFY(w->isVisible());
         QCOMPARE(finished.count(), 0);
+        // The folder is not written through, and the window says why.
+        const QString file = QDir::toNativeSeparators(f.path + QStringLiteral("/out.ini"));
         QCOMPARE(w->findChild<QLabel *>(QStringLiteral("status"))->text(),
-                 QStringLiteral("The answer could not be saved in %1.").arg(QDir::toNativeSeparators(f.path + QStringLiteral("/out.ini"))));
+                 QStringLiteral("The answer could not be saved in %1. \"%1\" is not a regular file; left alone").arg(file));
+        QVERIFY(QFileInfo(file).isDir());
     }
 
     void closeAndReset_writeNothing()

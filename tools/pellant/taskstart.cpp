@@ -74,11 +74,11 @@ QString resultPath(const QString &folder, const QString &fileName)
     return findFileIgnoringCase(QDir(folder).filePath(fileName));
 }
 
-bool writeResult(const QString &folder, const QString &fileName, bool success)
+bool writeResult(const QString &folder, const QString &fileName, bool success, QString *refused)
 {
     const QString value = success ? QStringLiteral("Success") : QStringLiteral("Failure");
     return writeIniFile(resultPath(folder, fileName),
-                        {{QStringLiteral("Answer"), {{QStringLiteral("result"), value}}}});
+                        {{QStringLiteral("Answer"), {{QStringLiteral("result"), value}}}}, refused);
 }
 
 }  // namespace kz::taskstart
