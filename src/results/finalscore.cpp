@@ -167,7 +167,7 @@ void finalscore::calc_list()
             continue;
         const QuestionRecord &rec = p.questions[r];
         if (filter == 0 || filter == rec.status)
-            List1->addItem(vbStr(qint64(i)) + QStringLiteral(".) [") + QString::number(rec.qid) + QStringLiteral("]  ") + markupToLine(rec.question));
+            List1->addItem(vbStr(qint64(i)) + QStringLiteral(".) [") + QString::number(rec.qid) + QStringLiteral("]  ") + markupToLine(questionListText(rec)));
         if (rec.status == 2)
             ++m_missed;
     }

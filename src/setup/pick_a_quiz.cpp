@@ -2,6 +2,7 @@
 #include "ui/formhelpers.h"
 
 #include "bank/bankfill.h"
+#include "setup/bankmenu.h"
 #include "results/studentfiles.h"
 #include "saver/saversetup.h"
 #include "setup/testplan.h"
@@ -350,6 +351,7 @@ void pick_a_quiz::buildMenus()
         return a;
     };
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    new BankMenu(this, file, m_program);  // the user's own question banks
     mnu_savesettings = action(file, "mnu_savesettings", QStringLiteral("Save Settings"), &pick_a_quiz::saveSettings);
     mnu_exit = action(file, "mnu_exit", QStringLiteral("E&xit Program"), &pick_a_quiz::exitProgram);
     QMenu *history = bar->addMenu(QStringLiteral("Histor&y"));
@@ -715,7 +717,7 @@ void pick_a_quiz::startCategoryQuiz()
     selectQuiz(5);
     askwrong->setChecked(false);
     p.cats.cat_test = -1;
-    for (int c = 1; c <= 50; ++c)
+    for (int c = 1; c <= kChosenFlagsCleared; ++c)
         p.cats.cat_chosen[c] = 0;
     if (lst_cats_to_ask->count() == 0) {
         p.seams.dialogs->messageBox(this, QStringLiteral("You must select at least one category"));
@@ -747,7 +749,7 @@ void pick_a_quiz::start_the_quiz_from_command1()
     TestOptions &o = p.options;
 
     // 1.
-    for (int c = 1; c <= 100; ++c) {
+    for (int c = 1; c <= kCountsCleared; ++c) {
         p.cats.cat_asked[c] = 0;
         p.cats.cat_right[c] = 0;
     }

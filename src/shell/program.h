@@ -71,7 +71,6 @@ struct RunState {
     qint16 first_page = 1;            // 123 once the first page of a window load is written
     qint16 first_answer_page = 1;
     bool page_loaded = false;
-    bool print_mode = false;
     QString mail_type = QStringLiteral("outlook");
 };
 
@@ -106,6 +105,9 @@ public:
     QString start_bank = banks::juniper;
     QString start_data_file;  // empty: start bank + ".dat"; names the resource folder and partner file
     QString data_base_name;    // data file name without ".dat"
+    // The folder of the user bank in use (ending with a separator); empty while
+    // the built-in start bank is. It is then the resource folder too.
+    QString user_bank_folder;
     QString qc_address;        // copy address of question feedback mail
 
     // Start-up values.

@@ -252,9 +252,7 @@ void quest::buildMenus()
 
     Program &p = m_program;
     connect(menu_printquestion, &QAction::triggered, this, [this] {
-        m_program.run.print_mode = true;
-        show_answer();
-        m_program.run.print_mode = false;
+        show_answer(AnswerDisplay::Print);
         m_windows.unload(WindowId::theanswer);
     });
     connect(menu_quittest, &QAction::triggered, this, [this] {
@@ -872,7 +870,7 @@ void quest::setFont(int sizeIndex, const QString &name)
     show_quest();
 }
 
-void quest::show_answer()
+void quest::show_answer(AnswerDisplay display)
 {
     StepScope step(*this);
     Program &p = m_program;
@@ -882,10 +880,10 @@ void quest::show_answer()
         return;
     // 1. and 4.
     run.working = p.questions[r];
-    if (p.questions[r].status == 1)
-        run.verdict = 1;
-    else if (p.questions[r].status == 2)
-        run.verdict = 99;
+    if (p.questions[r].status == status::right)
+        run.verdict = verdicts::right;
+    else if (p.questions[r].status == status::wrong)
+        run.verdict = verdicts::wrong;
     // 2., 5. to 8.
     const QString composed = composeAnswerText(p, p.resource_folder);
     // 9.
@@ -900,7 +898,7 @@ void quest::show_answer()
     answer->webcmd->setVisible(!answer->webLink.isEmpty());
     // 11. and 12.
     centreWindow(answer);
-    if (run.print_mode) {
+    if (display == AnswerDisplay::Print) {
         answer->Command2_Click();
         answer->hide();
         return;
