@@ -21,7 +21,7 @@ Dialogs::Answer QtDialogs::messageBox(QObject *owner, const QString &text, int b
     QMessageBox box(qobject_cast<QWidget *>(owner));
     box.setWindowTitle(title.isEmpty() ? m_title : title);
     // Messages carry outside text (a student's name from the settings, file
-    // and question names): shown as it is, it can never become a link or a picture.
+    // names): shown as it is, it can never become a link or a picture.
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (buttonsAndIcon & 0x0F) {
