@@ -6,7 +6,7 @@
 #include "shell/program.h"
 #include "shell/startupfiles.h"
 
-#include <QUrlQuery>
+#include <QUrl>
 
 // The edition file and the partner tag file over any content: lines never
 // carry their line ends, a short file reports each missing line, and the
@@ -41,7 +41,14 @@ int kzFuzz_startupfiles(const uint8_t *data, size_t size)
     program.header.test_name = text;
     const QUrl survey(kz::surveyAddress(program, text), QUrl::StrictMode);
     KZ_FUZZ_CHECK(survey.isValid());
-    const QList<QPair<QString, QString>> fields = QUrlQuery(survey).queryItems(QUrl::FullyDecoded);
+    // Split and decoded by hand: QUrlQuery's own decoding turns noncharacters
+    // such as U+FFFFF into U+FFFD, which would blame a correct address.
+    QList<QPair<QString, QString>> fields;
+    for (const QString &field : survey.query(QUrl::FullyEncoded).split(QLatin1Char('&'))) {
+        const qsizetype eq = field.indexOf(QLatin1Char('='));
+        KZ_FUZZ_CHECK(eq > 0);
+        fields.append({QUrl::fromPercentEncoding(field.left(eq).toLatin1()), QUrl::fromPercentEncoding(field.mid(eq + 1).toLatin1())});
+    }
     KZ_FUZZ_CHECK(fields.size() == 3);
     KZ_FUZZ_CHECK(fields.value(0) == qMakePair(QStringLiteral("prodid"), QStringLiteral("50011")));
     KZ_FUZZ_CHECK(fields.value(1) == qMakePair(QStringLiteral("email"), text));
