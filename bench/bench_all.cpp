@@ -9,7 +9,7 @@
 //    showing one question page, each in its own process.
 // Targets are reported, never asserted; the exit code says only whether every
 // benchmark ran.
-//   bench_all [--cold-runs N] [--tests N] [--memory-runs N] [--only bank,cold,testrun,memory]
+//   bench_all [--cold-runs N] [--tests N] [--memory-runs N] [--only bank,cold,testrun,memory,study]
 
 #include "benchutil.h"
 
@@ -293,8 +293,8 @@ int main(int argc, char *argv[])
     args.addOption({QStringLiteral("cold-runs"), QStringLiteral("Cold starts of each program."), QStringLiteral("n"), QStringLiteral("15")});
     args.addOption({QStringLiteral("tests"), QStringLiteral("Whole tests for Start Quiz and Next."), QStringLiteral("n"), QStringLiteral("5")});
     args.addOption({QStringLiteral("memory-runs"), QStringLiteral("Memory runs of each program."), QStringLiteral("n"), QStringLiteral("3")});
-    args.addOption({QStringLiteral("only"), QStringLiteral("Comma-separated: bank, cold, testrun, memory."), QStringLiteral("list"),
-                    QStringLiteral("bank,cold,testrun,memory")});
+    args.addOption({QStringLiteral("only"), QStringLiteral("Comma-separated: bank, cold, testrun, memory, study."), QStringLiteral("list"),
+                    QStringLiteral("bank,cold,testrun,memory,study")});
     args.process(app);
     const QSet<QString> only = [&] {
         const QStringList l = args.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -404,6 +404,11 @@ int main(int argc, char *argv[])
             addRow(QStringLiteral("Peak memory, process tree, summed PSS (vs bare view)"), QStringLiteral("MiB"), op.median, bp.median,
                    op.median / bp.median, QStringLiteral("<= 1.3 x bare"), op.median / bp.median <= 1.3);
         }
+    }
+
+    if (only.contains(QStringLiteral("study"))) {
+        std::printf("\n== Study record: Next while recording, the progress window (bench_study)\n");
+        allRan &= run.runBenchmark(QStringLiteral("bench_study"), {});
     }
 
     printTable();

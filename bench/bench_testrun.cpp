@@ -73,7 +73,9 @@ QString pageOnScreen(kz::Program &p)
 
 QString bodyOf(QWebEnginePage *page)
 {
-    return kzbench::runScript(page, QStringLiteral("document.body ? document.body.innerHTML : ''")).toString();
+    // Read from a world of our own: the adapter's pages run no page script.
+    return kzbench::runScript(page, QStringLiteral("document.body ? document.body.innerHTML : ''"), QWebEngineScript::ApplicationWorld)
+        .toString();
 }
 
 // Records the end of the process instead of ending it, so one run can hold
@@ -382,6 +384,7 @@ int main(int argc, char *argv[])
 {
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    kz::prepareWebEngine();
     QApplication app(argc, argv);
     // As Main sets them up.
     QApplication::setApplicationName(kz::maker::programTitle);

@@ -1,5 +1,7 @@
+#include "bank/import/userbanks.h"
 #include "shell/maker.h"
 #include "shell/program.h"
+#include "study/studysession.h"
 #include "testrun/webbrowser.h"
 #include "ui/artwork.h"
 #include "ui/realseams.h"
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QTextStream>
+#include <cstdio>
 #include <QTimer>
 #include <unistd.h>
 
@@ -19,7 +22,7 @@ int main(int argc, char *argv[])
     // an ordinary user.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    kz::WebBrowser::enablePageAccessibility();
+    kz::prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(kz::maker::programTitle);
     QApplication::setWindowIcon(kz::artwork::windowIcon());
@@ -35,10 +38,28 @@ int main(int argc, char *argv[])
     program.start_data_file = QStringLiteral("ccna.dat");
 #endif
     program.executable_folder = kz::programFolderOfExecutable();
-    program.command_line = QApplication::arguments().mid(1).join(QLatin1Char(' '));
     program.seams.dialogs = std::make_unique<kz::QtDialogs>(kz::maker::programTitle);
     program.seams.shellOpen = std::make_unique<kz::DesktopShellOpen>();
     program.seams.fetch = std::make_unique<kz::NetworkWebFetch>();
+    // "--bank FILE" opens the user's own question file as the bank.
+    {
+        kz::UserBankStore store;
+        QStringList rest;
+        kz::OpenedBank opened;
+        const QString error = kz::openCommandLineBank(program, QApplication::arguments().mid(1), store, &rest, &opened);
+        program.command_line = rest.join(QLatin1Char(' '));
+        const QStringList skipped = kz::describeSkipped(opened.skipped);
+        for (const QString &line : skipped)
+            std::fprintf(stderr, "kavex: question skipped at %s\n", qPrintable(line));
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "kavex: %s\n", qPrintable(error));
+            program.seams.dialogs->messageBox(nullptr, error, kz::Dialogs::Exclamation,
+                                              QStringLiteral("Open Question Bank"));
+        }
+    }
+    // The study record is the candidate's own; the screen saver only shows questions.
+    if (!program.command_line.startsWith(QLatin1String("aaaa")))
+        program.study_session = std::make_shared<kz::study::StudySession>();
 
     kz::WindowRegistry windows(program);
     kz::registerWindows(program, windows);

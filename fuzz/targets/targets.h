@@ -21,3 +21,6 @@ int kzFuzz_quorlab_cli(const uint8_t *data, size_t size);
 int kzFuzz_quorlab_lab(const uint8_t *data, size_t size);
 int kzFuzz_pellant(const uint8_t *data, size_t size);
 int kzFuzz_merrox(const uint8_t *data, size_t size);
+int kzFuzz_gift(const uint8_t *data, size_t size);
+int kzFuzz_aiken(const uint8_t *data, size_t size);
+int kzFuzz_moodlexml(const uint8_t *data, size_t size);

@@ -127,7 +127,7 @@ struct Reader {
         if (!onlyKeys(o, {QStringLiteral("category"), QStringLiteral("qtype"), QStringLiteral("question"),
                           QStringLiteral("answers"), QStringLiteral("correct"), QStringLiteral("explanation"),
                           QStringLiteral("reference"), QStringLiteral("clue"), QStringLiteral("diagrams"),
-                          QStringLiteral("exhibits"), QStringLiteral("tutor")}, where))
+                          QStringLiteral("exhibits"), QStringLiteral("tutor"), QStringLiteral("name")}, where))
             return false;
         for (const char *k : {"category", "answers", "correct"}) {
             if (!o.contains(QLatin1String(k)))
@@ -138,6 +138,7 @@ struct Reader {
             || !text(o, QStringLiteral("reference"), where, q.reference)
             || !text(o, QStringLiteral("clue"), where, q.clue, false)
             || !text(o, QStringLiteral("tutor"), where, q.tutor, false)
+            || !text(o, QStringLiteral("name"), where, q.name, false)
             || !texts(o, QStringLiteral("answers"), where, q.answers, kAnswerPositions)
             || !texts(o, QStringLiteral("diagrams"), where, q.diagrams, kSlots)
             || !texts(o, QStringLiteral("exhibits"), where, q.exhibits, kSlots))
@@ -315,6 +316,53 @@ BankData combineBanks(const BankData &header, const QList<BankData> &parts)
         }
     }
     return b;
+}
+
+QByteArray bankToJson(const BankData &bank)
+{
+    QJsonObject header{{QStringLiteral("author_email"), bank.author_email},
+                       {QStringLiteral("feedback_address"), bank.feedback_address},
+                       {QStringLiteral("description"), bank.description},
+                       {QStringLiteral("test_name"), bank.test_name},
+                       {QStringLiteral("version"), bank.version},
+                       {QStringLiteral("title_name"), bank.title_name}};
+    if (bank.product_number)
+        header[QStringLiteral("product_number")] = *bank.product_number;
+    if (bank.test_number)
+        header[QStringLiteral("test_number")] = *bank.test_number;
+    QJsonArray categories;
+    for (const BankCategory &c : bank.categories)
+        categories.append(QJsonObject{{QStringLiteral("name"), c.name}, {QStringLiteral("count"), c.count}});
+    QJsonArray questions;
+    for (const BankQuestion &q : bank.questions) {
+        QJsonObject o{{QStringLiteral("category"), q.category},
+                      {QStringLiteral("qtype"), q.qtype},
+                      {QStringLiteral("question"), q.question},
+                      {QStringLiteral("answers"), QJsonArray::fromStringList(q.answers)},
+                      {QStringLiteral("explanation"), q.explanation},
+                      {QStringLiteral("reference"), q.reference}};
+        QJsonArray correct;
+        for (int c : q.correct)
+            correct.append(c);
+        o[QStringLiteral("correct")] = correct;
+        auto optional = [&](const char *key, const QString &value) {
+            if (!value.isEmpty())
+                o[QLatin1String(key)] = value;
+        };
+        optional("clue", q.clue);
+        optional("tutor", q.tutor);
+        optional("name", q.name);
+        if (!q.diagrams.isEmpty())
+            o[QStringLiteral("diagrams")] = QJsonArray::fromStringList(q.diagrams);
+        if (!q.exhibits.isEmpty())
+            o[QStringLiteral("exhibits")] = QJsonArray::fromStringList(q.exhibits);
+        questions.append(o);
+    }
+    const QJsonObject root{{QStringLiteral("header"), header},
+                           {QStringLiteral("categories"), categories},
+                           {QStringLiteral("question_count"), bank.question_count},
+                           {QStringLiteral("questions"), questions}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
 QString completenessError(const BankData &bank)

@@ -24,6 +24,7 @@ struct BankQuestion {
     QStringList diagrams;  // up to 3 slots; slot 1 may hold a simulator marker
     QStringList exhibits;  // up to 3 slots
     QString tutor;
+    QString name;  // a question's own name, kept from a question file when its text is long
 };
 
 struct BankCategory {
@@ -54,6 +55,10 @@ std::optional<BankData> parseBank(const QByteArray &json, const QString &fileNam
 // Builds a bank from its parts: the parts' records one after the other, each
 // later part's category indexes raised by the categories that come before it.
 BankData combineBanks(const BankData &header, const QList<BankData> &parts);
+
+// The bank as a bank file that parseBank reads back to the same data. Fields
+// that hold their empty value are left out.
+QByteArray bankToJson(const BankData &bank);
 
 // Empty when the bank holds exactly the records its categories call for;
 // otherwise says what is missing or extra.

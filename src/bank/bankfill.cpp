@@ -1,6 +1,7 @@
 #include "bankfill.h"
 
 #include "bankfile.h"
+#include "import/userbanks.h"
 #include "shell/program.h"
 
 #include <QDir>
@@ -37,6 +38,7 @@ void fillBank(Program &p, const BankData &bank)
         r.clue.clear();
         r.reference.clear();
         r.tutor.clear();
+        r.name.clear();
         r.category = 1;
     }
 
@@ -68,6 +70,7 @@ void fillBank(Program &p, const BankData &bank)
         for (int i = 0; i < q.exhibits.size(); ++i)
             r.exhibits[i + 1] = q.exhibits[i];
         r.tutor = q.tutor;
+        r.name = q.name;
     }
 
     // 6. Last, the question count: the number of records the bank holds.
@@ -93,6 +96,13 @@ bool runStartBank(Program &p)
     QString base = p.data_file_name;
     base.chop(4);
     p.resource_folder = p.program_folder + base + QDir::separator();
+    if (!p.user_bank_folder.isEmpty()) {
+        // A user bank keeps its pictures and exhibits in its own folder, which
+        // then needs the page files of the installation's resource folder too.
+        providePageFiles(p.resource_folder, p.user_bank_folder);
+        p.resource_folder = p.user_bank_folder;
+        return fillBankByName(p, p.user_bank_folder + QStringLiteral("bank.json"));
+    }
     return fillBankByName(p, p.start_bank);
 }
 

@@ -25,6 +25,8 @@ public:
 
     // The parsed bank, or nullptr with `error` set when its data is missing or faulty.
     const BankData *bank(const QString &name, QString *error = nullptr);
+    // Reads the bank again on its next use (a user bank converted anew).
+    void forget(const QString &name) { m_cache.remove(name); }
     QString folder() const { return m_folder; }
 
 private:

@@ -56,4 +56,9 @@ int correctCount(const QuestionRecord &r)
     return n;
 }
 
+QString questionListText(const QuestionRecord &r)
+{
+    return r.name.isEmpty() ? r.question : r.name;
+}
+
 }  // namespace kz

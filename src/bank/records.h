@@ -15,6 +15,13 @@ constexpr int kAnswerPositions = 6;
 constexpr int kSlots = 3;            // diagram and exhibit slots
 constexpr int kMaxCategories = 150;
 constexpr int kQidRecords = 900;     // records that receive a QID at start-up
+// Category bounds older than the 150-slot table, kept as they are: the results
+// window lists at most 40 categories (its list was laid out for that many), a
+// category start clears the chosen flags of the first 50, a test start clears
+// the counts of the first 100. Each bank fill resets the whole table anyway.
+constexpr int kListedCategories = 40;
+constexpr int kChosenFlagsCleared = 50;
+constexpr int kCountsCleared = 100;
 
 // Simulator markers held in diagram slot 1.
 inline const QString kMarkerRouterSim = QStringLiteral("xxsim");
@@ -41,6 +48,7 @@ struct QuestionRecord {
     qint16 category = 0;
     QString tutor;
     qint16 quiz_number = 0;
+    QString name;  // the question's own name from a question file, shown in lists instead of a long text
 };
 
 struct TestHeader {
@@ -81,5 +89,7 @@ QString simulatorMarker(const QuestionRecord &r);
 bool isSimulatorMarker(const QString &diagramSlot1);
 int quizOfRecord(int recordNumber);
 int correctCount(const QuestionRecord &r);
+// What a list of questions shows for a record: its name when it has one, otherwise its text.
+QString questionListText(const QuestionRecord &r);
 
 }  // namespace kz

@@ -7,6 +7,7 @@
 #include "shell/errorlog.h"
 #include "shell/program.h"
 #include "shell/wholefile.h"
+#include "study/studysession.h"
 #include "testrun/quest.h"
 #include "testrun/testrun.h"
 #include "ui/accessibility.h"
@@ -144,8 +145,11 @@ void finalscore::writeLog(const QString &text, bool append)
     // once it is written whole, and an addition that does not fit is taken back.
     const QString name = QStringLiteral("testing.log");
     const QByteArray bytes = text.toLatin1();
-    const WriteFault fault = append ? appendWhole(name, bytes) : replaceWhole(name, bytes);
-    if (fault == WriteFault::NotOpened)
+    QString refused;
+    const WriteFault fault = append ? appendWhole(name, bytes, &refused) : replaceWhole(name, bytes, &refused);
+    if (fault == WriteFault::Refused)
+        logError(m_program.seams.clock->now(), QStringLiteral("finalscore form Load()"), QStringLiteral("finalscore "), errPathFileAccess, refused);
+    else if (fault == WriteFault::NotOpened)
         logFailure(errPermissionDenied);
     else if (fault == WriteFault::NotWritten)
         logFailure(errDiskFull);
@@ -176,6 +180,7 @@ void finalscore::loadStep()
     per->setText(vbStr(qint64(m_percent)) + QStringLiteral("%"));
     right_score->resize(total_score->width() * m_percent / 100, total_score->height());
     total_score->setAccessibleDescription(QStringLiteral("%1% right").arg(m_percent));
+    study::testGraded(p, m_percent, this);
     // 9.
     Label4->setText(b.verdictLine);
     // 10. and 11.
@@ -205,7 +210,7 @@ void finalscore::calc_list()
             continue;
         const QuestionRecord &rec = p.questions[r];
         if (filter == 0 || filter == rec.status) {
-            const QString line = vbStr(qint64(i)) + QStringLiteral(".) [") + QString::number(rec.qid) + QStringLiteral("]  ") + markupToLine(rec.question);
+            const QString line = vbStr(qint64(i)) + QStringLiteral(".) [") + QString::number(rec.qid) + QStringLiteral("]  ") + markupToLine(questionListText(rec));
             auto *item = new QListWidgetItem(verdictMark(rec.status, devicePixelRatioF()), line, List1);
             // The mark says right or wrong to the eye; the words say it to a screen reader.
             item->setData(Qt::AccessibleTextRole, verdictWord(rec.status) + QStringLiteral(": ") + line);
@@ -228,12 +233,17 @@ void finalscore::save_history()
     r.scoreTexts = scoreTexts;
     r.categoryNames = categoryNames;
     const QString file = historyFileName(p.header.product_number, p.plan.student_name);
-    QString failure;
-    if (appendHistory(file, QStringLiteral("temp.hist"), historyHeader(p.plan.student_name, p.header.test_name),
-                      historyRecordLine(r), &failure))
+    QString failure, refused;
+    const bool added = appendHistory(file, QStringLiteral("temp.hist"), historyHeader(p.plan.student_name, p.header.test_name),
+                                     historyRecordLine(r), &failure, &refused);
+    // A planted name (of the history or its scratch copy) is noted with its reason.
+    if (!refused.isEmpty())
+        logError(r.when, QStringLiteral("finalscore save_history()"), QStringLiteral("finalscore "), errPathFileAccess, refused);
+    if (added)
         return;
     // The earlier scores are worth more than this one: the file stays as it was.
-    logFailure(failure.contains(QLatin1String("read")) ? errPermissionDenied : errDiskFull);
+    if (refused.isEmpty())
+        logFailure(failure.contains(QLatin1String("read")) ? errPermissionDenied : errDiskFull);
     p.seams.dialogs->messageBox(this, QStringLiteral("Your score history \"") + file + QStringLiteral("\" ") + failure
                                           + QStringLiteral(", so this score was not added to it. The file was left as it was."),
                                 Dialogs::Exclamation);

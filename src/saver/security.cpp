@@ -7,6 +7,7 @@
 #include "shell/maker.h"
 #include "shell/program.h"
 #include "shell/settingsstore.h"
+#include "study/flashstudy.h"
 #include "ui/accessibility.h"
 #include "ui/defaultbutton.h"
 
@@ -253,7 +254,9 @@ void Security::loadStep()
     centreWindow(this);
     m_order = shuffledOrder(*m_program.seams.random, m_program.header.question_count);
     m_position = 1;
+    m_deckSize = m_program.header.question_count;
     showCardQuestion();
+    attachFlashCardStudy(m_program, *this);
 }
 
 void Security::unloadStep()
@@ -353,13 +356,21 @@ void Security::cmd_main_Click()
         ++m_position;
         return;
     }
-    if (m_position > m_program.header.question_count || m_position > kMaxQuestions) {
+    if (m_position > m_deckSize || m_position > kMaxQuestions) {
         m_program.seams.dialogs->messageBox(this, QStringLiteral("All flash cards completed"), Dialogs::OkOnly,
                                             QStringLiteral("Flash Cards Completed"));
         m_windows.show(WindowId::pick_a_quiz);
         m_windows.unload(WindowId::Security);
         return;
     }
+    showCardQuestion();
+}
+
+void Security::useDeck(const CardOrder &order, int size)
+{
+    m_order = order;
+    m_deckSize = size;
+    m_position = 1;
     showCardQuestion();
 }
 

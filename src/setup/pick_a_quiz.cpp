@@ -2,6 +2,7 @@
 #include "ui/formhelpers.h"
 
 #include "bank/bankfill.h"
+#include "setup/bankmenu.h"
 #include "results/studentfiles.h"
 #include "saver/saversetup.h"
 #include "setup/testplan.h"
@@ -13,6 +14,8 @@
 #include "shell/program.h"
 #include "shell/settingsstore.h"
 #include "shell/shelltarget.h"
+#include "study/studymenu.h"
+#include "study/studysession.h"
 #include "ui/accessibility.h"
 #include "ui/artwork.h"
 #include "ui/defaultbutton.h"
@@ -370,11 +373,13 @@ void pick_a_quiz::buildMenus()
         return a;
     };
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    new BankMenu(this, file, m_program);  // the user's own question banks
     mnu_savesettings = action(file, "mnu_savesettings", QStringLiteral("Save Settings"), &pick_a_quiz::saveSettings);
     mnu_exit = action(file, "mnu_exit", QStringLiteral("E&xit Program"), &pick_a_quiz::exitProgram);
     QMenu *history = bar->addMenu(QStringLiteral("Histor&y"));
     mnu_viewtestscorehistory = action(history, "mnu_viewtestscorehistory", QStringLiteral("View Test Score History"), &pick_a_quiz::viewHistory);
     mnu_resetuserhistory = action(history, "mnu_resetuserhistory", QStringLiteral("Reset User History"), &pick_a_quiz::resetHistory);
+    addStudyEntries(m_program, *this, history);
     QMenu *mode = bar->addMenu(QStringLiteral("Testing M&ode"));
     mnu_simulatormode = action(mode, "mnu_simulatormode", QStringLiteral("Simulator Mode"), &pick_a_quiz::simulatorMode);
     mnu_learningmode = action(mode, "mnu_learningmode", QStringLiteral("Learning Mode (default)"), &pick_a_quiz::learningMode);
@@ -783,7 +788,7 @@ void pick_a_quiz::startCategoryQuiz()
     selectQuiz(5);
     askwrong->setChecked(false);
     p.cats.cat_test = -1;
-    for (int c = 1; c <= 50; ++c)
+    for (int c = 1; c <= kChosenFlagsCleared; ++c)
         p.cats.cat_chosen[c] = 0;
     if (lst_cats_to_ask->count() == 0) {
         p.seams.dialogs->messageBox(this, QStringLiteral("You must select at least one category"));
@@ -815,7 +820,7 @@ void pick_a_quiz::start_the_quiz_from_command1()
     TestOptions &o = p.options;
 
     // 1.
-    for (int c = 1; c <= 100; ++c) {
+    for (int c = 1; c <= kCountsCleared; ++c) {
         p.cats.cat_asked[c] = 0;
         p.cats.cat_right[c] = 0;
     }
@@ -838,7 +843,10 @@ void pick_a_quiz::start_the_quiz_from_command1()
     plan.student_name = cleanStudentName(m_studentName);
     writeSetting(*p.seams.settings, keys::studentname, plan.student_name);
     // 6.
-    readAnswerFlags(p, answerFlagsFileName(p.header.test_number, plan.student_name));
+    QString refused;
+    readAnswerFlags(p, answerFlagsFileName(p.header.test_number, plan.student_name), &refused);
+    if (!refused.isEmpty())
+        logError(p.seams.clock->now(), QStringLiteral("start_the_quiz_from_command1()"), QStringLiteral("pick_a_quiz"), errPathFileAccess, refused);
     // 7.
     applyQuizOption(p, selectedQuiz(), howmany->text() == howmanyq->text());
     // 8.
@@ -869,10 +877,11 @@ void pick_a_quiz::start_the_quiz_from_command1()
         test->repaint();
     // 11.
     buildAskedList(p, askwrong->isChecked());
+    const bool keepOrder = study::applyStudySelection(p);  // a due review asks most overdue first
     // 12. and 13.
     premarkTest(p);
     // 14.
-    if (o.shuffle_questions == 1 && plan.ask_wrong_mode != 1)
+    if (o.shuffle_questions == 1 && plan.ask_wrong_mode != 1 && !keepOrder)
         shuffleAskedList(p);
     // 15. and 16.
     if (auto *run = qobject_cast<quest *>(test))
@@ -932,20 +941,10 @@ void pick_a_quiz::checkForUpgrade()
     const QString text = reply ? QString::fromLatin1(*reply) : QString();
 
     // "Version.txt" holds the reply as a quoted string; the last line read back is the offer.
-    const QString versionFile = p.program_folder + QStringLiteral("Version.txt");
-    {
-        QSaveFile f(versionFile);
-        if (f.open(QIODevice::WriteOnly)) {
-            f.write(versionFileContent(text));
-            f.commit();
-        }
-    }
-    QString offered;
-    {
-        QFile f(versionFile);
-        if (f.open(QIODevice::ReadOnly))
-            offered = offeredVersion(f.read(1 << 16));
-    }
+    QString refused;
+    const QString offered = storeAndReadOffer(p.program_folder + QStringLiteral("Version.txt"), text, &refused);
+    if (!refused.isEmpty())
+        logError(p.seams.clock->now(), QStringLiteral("checkForUpgrade()"), QStringLiteral("pick_a_quiz"), errPathFileAccess, refused);
 
     if (versionIsNewer(offered, p.header.version)) {
         if (p.seams.dialogs->messageBox(this, QStringLiteral("There is a update available.  Click OK to download"),

@@ -1,6 +1,7 @@
 #include "about1.h"
 
 #include "shell/program.h"
+#include "shell/safefile.h"
 #include "shell/startupfiles.h"
 #include "ui/artwork.h"
 
@@ -67,8 +68,10 @@ QString About1::productDetails(const Program &p)
 void About1::loadStep()
 {
     centreWindow(this);
+    // Read only from a regular file: a FIFO of that name would block the window.
+    QFile file;
     QPixmap pm;
-    if (QFile::exists(QStringLiteral("oemsplash.gif")) && pm.load(QStringLiteral("oemsplash.gif")))
+    if (openStudentFile(file, QStringLiteral("oemsplash.gif"), QIODevice::ReadOnly) && pm.loadFromData(file.read(16 << 20)))
         Image1->setPixmap(pm);
     Text1->setPlainText(productDetails(m_program));
 }

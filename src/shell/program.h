@@ -13,6 +13,10 @@
 
 namespace kz {
 
+namespace study {
+class StudySession;
+}
+
 // What the quiz setup decides and the test run reads (record number of asked
 // entry e = quiz_base + (e - 1) * quiz_stride).
 struct TestPlan {
@@ -75,7 +79,6 @@ struct RunState {
     qint16 first_page = 1;            // 123 once the first page of a window load is written
     qint16 first_answer_page = 1;
     bool page_loaded = false;
-    bool print_mode = false;
     QString mail_type = QStringLiteral("outlook");
 };
 
@@ -110,6 +113,9 @@ public:
     QString start_bank = banks::juniper;
     QString start_data_file;  // empty: start bank + ".dat"; names the resource folder and partner file
     QString data_base_name;    // data file name without ".dat"
+    // The folder of the user bank in use (ending with a separator); empty while
+    // the built-in start bank is. It is then the resource folder too.
+    QString user_bank_folder;
     QString qc_address;        // copy address of question feedback mail
 
     // Start-up values.
@@ -130,6 +136,9 @@ public:
 
     // Last bank fill failure, empty when the fill succeeded.
     QString last_fill_error;
+
+    // The candidate's study record; none (nothing recorded) unless Main sets one.
+    std::shared_ptr<study::StudySession> study_session;
 };
 
 // The folder of the running executable, ending with a separator.

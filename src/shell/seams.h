@@ -29,6 +29,10 @@ public:
     // Returns the text typed, or an empty text when the box was cancelled.
     virtual QString inputBox(QObject *owner, const QString &prompt, const QString &title = {},
                              const QString &proposed = {}) = 0;
+    // The file chosen to open or to write, or an empty text when the dialog was
+    // cancelled. `filter` lists the kinds as "Name (*.a *.b);;Other (*)".
+    virtual QString openFileName(QObject *, const QString &, const QString &) { return {}; }
+    virtual QString saveFileName(QObject *, const QString &, const QString &, const QString &) { return {}; }
 };
 
 class Clock {

@@ -6,6 +6,7 @@
 #include "shell/errorlog.h"
 #include "shell/maker.h"
 #include "shell/program.h"
+#include "shell/safefile.h"
 #include "shell/settingsstore.h"
 #include "shell/shelltarget.h"
 #include "shell/startupfiles.h"
@@ -171,6 +172,11 @@ void Welcome::logFailure(int number, const QString &context)
     logError(m_program.seams.clock->now(), context, QStringLiteral("Welcome"), number);
 }
 
+void Welcome::logRefusal(const QString &reason)
+{
+    logError(m_program.seams.clock->now(), QStringLiteral("Welcome form load()"), QStringLiteral("Welcome"), errPathFileAccess, reason);
+}
+
 void Welcome::loadStep()
 {
     Program &p = m_program;
@@ -200,10 +206,17 @@ void Welcome::loadStep()
 
     // 5. Background picture of an edition, from the current directory.
     {
-        QImageReader reader(QStringLiteral("oemsplash.jpg"));
-        const QImage img = reader.read();
+        QFile file;
+        QString refused;
+        QImage img;
+        if (openStudentFile(file, QStringLiteral("oemsplash.jpg"), QIODevice::ReadOnly, &refused)) {
+            QImageReader reader(&file);
+            img = reader.read();
+        }
         if (!img.isNull())
             Image1->setPixmap(QPixmap::fromImage(img));
+        else if (!refused.isEmpty())
+            logRefusal(refused);
         else
             logFailure(QFileInfo::exists(QStringLiteral("oemsplash.jpg")) ? errInvalidPicture : errFileNotFound);
     }
@@ -212,6 +225,8 @@ void Welcome::loadStep()
     p.foreign_edition = false;
     {
         const EditionInfo e = readEditionFile(QStringLiteral("oem.oem"));
+        if (!e.refused.isEmpty())
+            logRefusal(e.refused);
         if (e.exists) {
             p.edition_code = e.code;
             p.edition_support = e.support;
@@ -252,7 +267,9 @@ void Welcome::loadStep()
     // 15. Partner branding.
     {
         const PartnerInfo partner = readPartnerTagFile(p.program_folder + p.data_base_name + QStringLiteral(".log"));
-        if (partner.error)
+        if (!partner.refused.isEmpty())
+            logRefusal(partner.refused);
+        else if (partner.error)
             logFailure(partner.error);
         p.partner_found = partner.found;
         p.partner_code = partner.code;
@@ -299,8 +316,11 @@ void Welcome::loadStep()
 
     // 21. Permission probe.
     int probeError = 0;
-    if (!probeWritePermission(QDir::currentPath(), &probeError)) {
-        if (probeError)
+    QString probeRefused;
+    if (!probeWritePermission(QDir::currentPath(), &probeError, &probeRefused)) {
+        if (!probeRefused.isEmpty())
+            logRefusal(probeRefused);
+        else if (probeError)
             logFailure(probeError);
         p.seams.dialogs->messageBox(this,
                                     QStringLiteral("You do not appear to have file system permissions.  Please log off and log on as administrator."),

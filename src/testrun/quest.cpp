@@ -10,6 +10,8 @@
 #include "shell/program.h"
 #include "shell/settingsstore.h"
 #include "shell/shelltarget.h"
+#include "shell/wholefile.h"
+#include "study/studysession.h"
 #include "testrun/judging.h"
 #include "testrun/pages.h"
 #include "testrun/testrun.h"
@@ -28,7 +30,6 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QProcess>
-#include <QSaveFile>
 
 namespace kz {
 
@@ -44,15 +45,16 @@ QLabel *sideLabel(QWidget *parent, const char *name, const QString &text, QRect 
     return l;
 }
 
-// Writes the lines of a simulator exchange file, each ended by CR LF.
-void writeLines(const QString &path, const QStringList &lines)
+// Writes the lines of a simulator exchange file, each ended by CR LF, whole or
+// not at all. Returns why a planted name was left alone, or nothing.
+QString writeLines(const QString &path, const QStringList &lines)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
+    QByteArray bytes;
     for (const QString &l : lines)
-        f.write(l.toLocal8Bit() + "\r\n");
-    f.commit();
+        bytes += l.toLocal8Bit() + "\r\n";
+    QString refused;
+    replaceWhole(path, bytes, &refused);
+    return refused;
 }
 
 QString quizLetter(int option)
@@ -92,6 +94,7 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
     connect(WebBrowser1, &WebBrowser::completed, this, [this] { m_program.run.page_loaded = true; });
     connect(WebBrowser1, &WebBrowser::openExternally, this,
             [this](const QString &target) { m_program.seams.shellOpen->open(this, target, 1); });
+    WebBrowser1->folders = [this] { return QStringList{m_program.resource_folder, m_program.program_folder}; };
 
     Frame1 = place(new QWidget(central), "Frame1", 624, 0, 49, 385);
     Frame1->setAutoFillBackground(true);
@@ -271,9 +274,7 @@ void quest::buildMenus()
 
     Program &p = m_program;
     connect(menu_printquestion, &QAction::triggered, this, [this] {
-        m_program.run.print_mode = true;
-        show_answer();
-        m_program.run.print_mode = false;
+        show_answer(AnswerDisplay::Print);
         m_windows.unload(WindowId::theanswer);
     });
     connect(menu_quittest, &QAction::triggered, this, [this] {
@@ -367,9 +368,9 @@ void quest::changeEmailClick()
     writeSetting(*p.seams.settings, keys::email, answer);
 }
 
-void quest::logFailure(int number, const QString &context)
+void quest::logFailure(int number, const QString &context, const QString &description)
 {
-    logError(m_program.seams.clock->now(), context, QStringLiteral("quest3"), number);
+    logError(m_program.seams.clock->now(), context, QStringLiteral("quest3"), number, description);
 }
 
 QString quest::statusLine(bool atLoad) const
@@ -521,6 +522,7 @@ void quest::start_first_question()
     run.current_record = 0;
     run.position = 0;
     m_program.right_count = 0;
+    study::testStarted(m_program, this);
     show_quest();
 }
 
@@ -611,6 +613,7 @@ void quest::show_quest()
     if (!openingOk)
         logFailure(errFileNotFound, QStringLiteral("show_quest()"));
     set_wow_question_html(opening + testRun().questionHtml(p.resource_folder, p.header.test_number));
+    study::questionShown(p);
     // 17. The focus goes where the candidate answers: into the page when it
     // holds answers (a Space or typed text must reach them, not Next), to the
     // launch button of a hands-on task, otherwise to Next.
@@ -658,15 +661,20 @@ void quest::prepareSimulatorTask()
         // is removed there as well as in the program folder.
         QFile::remove(p.program_folder + QStringLiteral("sim_showme.txt"));
         QFile::remove(QDir::current().filePath(QStringLiteral("sim_showme.txt")));
-        writeLines(QDir::current().filePath(QStringLiteral("sim.txt")), {w.question});
+        QStringList refused;
+        refused << writeLines(QDir::current().filePath(QStringLiteral("sim.txt")), {w.question});
         if (!w.clue.isEmpty())
-            writeLines(QDir::current().filePath(QStringLiteral("sim_showme.txt")), {w.clue});
+            refused << writeLines(QDir::current().filePath(QStringLiteral("sim_showme.txt")), {w.clue});
         QStringList grading;
         for (int i = 1; i <= kAnswerPositions; ++i) {
             if (!vbTrim(w.answers[i]).isEmpty())
                 grading << vbTrim(w.answers[i]);
         }
-        writeLines(QDir::current().filePath(QStringLiteral("answers.txt")), grading);
+        refused << writeLines(QDir::current().filePath(QStringLiteral("answers.txt")), grading);
+        for (const QString &why : refused) {
+            if (!why.isEmpty())
+                logFailure(errPathFileAccess, QStringLiteral("show_quest()"), why);
+        }
         // The out-file of an earlier task must not grade this one.
         if (QFile::exists(findFileIgnoringCase(outIniPath(p.program_folder))))
             QFile::remove(findFileIgnoringCase(outIniPath(p.program_folder)));
@@ -811,6 +819,7 @@ void quest::check_answer()
     if (r < 1 || r > kMaxQuestions)
         return;
     const bool right = model.judge(m_program.program_folder);
+    study::answerJudged(m_program, this);
     // Said before the answer window opens, so the verdict is heard first.
     const LiveScore s = model.score();
     announce(this, QStringLiteral("Question %1 %2. Score: %3 of %4 right.")
@@ -899,7 +908,9 @@ void quest::end_the_test()
     // 2.
     p.run.position = qint16(p.run.position - 1);
     // 3.
-    writeAnswerFlags(p, answerFlagsFileName(p.header.test_number, p.plan.student_name));
+    QString refused;
+    if (!writeAnswerFlags(p, answerFlagsFileName(p.header.test_number, p.plan.student_name), &refused) && !refused.isEmpty())
+        logFailure(errPathFileAccess, QStringLiteral("end_the_test()"), refused);
     // 4. and 5.
     m_windows.unload(WindowId::finalscore);
     m_windows.show(WindowId::finalscore);
@@ -931,7 +942,7 @@ void quest::setFont(int sizeIndex, const QString &name)
     show_quest();
 }
 
-void quest::show_answer()
+void quest::show_answer(AnswerDisplay display)
 {
     StepScope step(*this);
     Program &p = m_program;
@@ -941,10 +952,10 @@ void quest::show_answer()
         return;
     // 1. and 4.
     run.working = p.questions[r];
-    if (p.questions[r].status == 1)
-        run.verdict = 1;
-    else if (p.questions[r].status == 2)
-        run.verdict = 99;
+    if (p.questions[r].status == status::right)
+        run.verdict = verdicts::right;
+    else if (p.questions[r].status == status::wrong)
+        run.verdict = verdicts::wrong;
     // 2., 5. to 8.
     const QString composed = composeAnswerText(p, p.resource_folder);
     // 9.
@@ -960,7 +971,7 @@ void quest::show_answer()
     answer->webcmd->setVisible(!answer->webLink.isEmpty());
     // 11. and 12.
     centreWindow(answer);
-    if (run.print_mode) {
+    if (display == AnswerDisplay::Print) {
         answer->Command2_Click();
         answer->hide();
         return;

@@ -27,7 +27,10 @@ public:
     Q_INVOKABLE void start_first_question();
     Q_INVOKABLE void show_quest();
     Q_INVOKABLE void end_the_test();
-    Q_INVOKABLE void show_answer();
+    // Shown modally for the candidate, or printed without waiting (the
+    // "print this question" menu).
+    enum class AnswerDisplay { Modal, Print };
+    void show_answer(AnswerDisplay display = AnswerDisplay::Modal);
     Q_INVOKABLE void HTML_Click(const QString &whichClicked);
     void check_answer();
     void calculate_score();
@@ -79,7 +82,7 @@ private:
     void startProgram(const QString &program, const QStringList &arguments, const QString &context);
     void clearTaskResultBeforeLaunch();
     void setFont(int sizeIndex, const QString &name);
-    void logFailure(int number, const QString &context);
+    void logFailure(int number, const QString &context, const QString &description = {});
     void webmailClick();
     void changeEmailClick();
 

@@ -238,8 +238,6 @@ ResultsBreakdown TestRun::results(int rightCount, TestHeader &header) const
     b.percent = pct.value_or(0);
     b.verdictLine = b.percent == 100 ? QStringLiteral("Congratulations, you scored perfect!") : QStringLiteral("Take this test until you get 100%");
     if (m_cats.has_categories == -1) {
-        // Category slots 1..40: the results window was laid out for that many.
-        constexpr int kListedCategories = 40;
         for (int c = 1; c <= kListedCategories; ++c) {
             const QString &name = m_cats.cat_names[c];
             if (name.isEmpty())

@@ -58,8 +58,10 @@ QString composeAnswerText(const Program &p, const QString &resourceFolder)
     applyImagePaths(copy, resourceFolder);
     const int r = run.current_record;
     const bool right = run.verdict == 1;
+    // What the candidate typed is text, never markup: escaped, it cannot run
+    // as script here, in the results window's detail or in print.
     QString result = right ? QStringLiteral("Correct.") + QStringLiteral("<br>") + QStringLiteral("The answer(s): ")
-                           : QStringLiteral("Incorrect.  Your answer was: ") + (r >= 1 && r <= kMaxQuestions ? run.answer_text[r] : QString())
+                           : QStringLiteral("Incorrect.  Your answer was: ") + (r >= 1 && r <= kMaxQuestions ? run.answer_text[r].toHtmlEscaped() : QString())
             + QStringLiteral("<br>") + QStringLiteral("The correct answer(s): ");
     if (isFillIn(w)) {
         result += copy.answers[1];
@@ -172,6 +174,7 @@ theanswer::theanswer(Program &program, WindowRegistry &windows, QWidget *parent)
     text1->setGeometry(8, 8, 617, 361);
     connect(text1, &WebBrowser::completed, this, [this] { m_program.run.page_loaded = true; });
     connect(text1, &WebBrowser::openExternally, this, [this](const QString &t) { m_program.seams.shellOpen->open(this, t, 1); });
+    text1->folders = [this] { return QStringList{m_program.resource_folder, m_program.program_folder}; };
     Frame1 = new QWidget(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(7, 368, 617, 73);
@@ -350,6 +353,7 @@ FileViewer::FileViewer(Program &program, WindowRegistry &, bool diagram, QWidget
     browser->setObjectName(diagram ? QStringLiteral("Image1") : QStringLiteral("text1"));
     browser->setGeometry(diagram ? QRect(8, 8, 713, 425) : QRect(8, 8, 657, 337));
     connect(browser, &WebBrowser::openExternally, this, [this](const QString &t) { m_program.seams.shellOpen->open(this, t, 1); });
+    browser->folders = [this] { return QStringList{m_program.resource_folder, m_program.program_folder}; };
     Command1 = new QPushButton(QStringLiteral("&Close"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(diagram ? QRect(308, 440, 113, 25) : QRect(272, 352, 97, 17));

@@ -2,6 +2,7 @@
 
 #include "clshtmlevent.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWebEngineView>
 #include <array>
@@ -13,10 +14,19 @@ class QWebChannel;
 
 namespace kz {
 
+// Engine-wide switches of our pages (WebRTC off, the pages open to assistive
+// technology); called before the application object is made, as the engine
+// reads them when it starts.
+void prepareWebEngine();
+
 // The embedded browser of the question, answer, exhibit and diagram windows:
 // navigate to a local file, write a whole document, hook the exhibit links,
-// read the answer form, print and take the focus. Pages are ours; anything
-// that would leave them goes to the desktop through `openExternally`.
+// read the answer form, print and take the focus. Pages are built from bank
+// text, so they are held in: page script is off (our own scripts run in a
+// world of their own), a page loads only files of our folders, and it leaves
+// the view only through the user's click on a link, for a web or mail address
+// or a file of the resource folder, which go to the desktop through
+// `openExternally`. Everything else is refused and reported by `refused`.
 class WebBrowser : public QWebEngineView {
     Q_OBJECT
 public:
@@ -61,22 +71,35 @@ public:
     // Replaces the print dialog (tests print to a file without showing it).
     std::function<bool(QPrinter &, QWidget *)> printDialog;
 
-    // Exposes the pages to assistive technology (the engine leaves them out on
-    // Linux unless asked). Called before the application object is made; a
-    // value the user set in the environment is kept.
-    static void enablePageAccessibility();
+    // The folders whose files pages may load: the resource folder first (its
+    // exhibits and diagrams may also go to the desktop on a click), then the
+    // program folder. Unset, only the folder of the page navigate() loaded.
+    std::function<QStringList()> folders;
+    bool mayLoad(const QUrl &url) const;
+
     // Creates the web engine early so the first page appears without its cold start.
     static void warmUp();
     // warmUp() once `window` has painted for the first time.
     static void warmUpAfterPainted(QWidget *window);
 
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 signals:
     void completed();
     void openExternally(const QString &target);
+    // A request or a navigation of the page that was not let through.
+    void refused(const QUrl &url);
 
 private:
     class Page;
     class Bridge;
+    class Guard;
+    QStringList readableFolders() const;
+    void handOver(const QUrl &url);
+    // Whether the user clicked or pressed a key in the view a moment ago; used up by asking.
+    bool takeUserGesture();
     QVariant waitFor(const std::function<void(std::function<void(const QVariant &)>)> &start, int timeoutMs, bool *ok);
 
     Page *m_page;
@@ -84,6 +107,9 @@ private:
     QWebChannel *m_channel;
     std::array<std::unique_ptr<clsHTMLEvent>, 4> m_sinks;  // slots 1..3
     bool m_loading = false;
+    QString m_pageFolder;
+    QElapsedTimer m_clock;
+    QList<qint64> m_gestures;  // when the user's recent clicks and keys came, oldest first
     int m_pendingScripts = 0;
     QPointer<QObject> m_waitGuard;
 };

@@ -15,6 +15,8 @@ public:
     Answer messageBox(QObject *owner, const QString &text, int buttonsAndIcon, const QString &title) override;
     QString inputBox(QObject *owner, const QString &prompt, const QString &title,
                      const QString &proposed) override;
+    QString openFileName(QObject *owner, const QString &title, const QString &filter) override;
+    QString saveFileName(QObject *owner, const QString &title, const QString &proposed, const QString &filter) override;
     void setProgramTitle(const QString &t) { m_title = t; }
 
 private:

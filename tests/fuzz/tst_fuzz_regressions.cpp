@@ -28,7 +28,8 @@ const QStringList readers = {QStringLiteral("bankfile"), QStringLiteral("banklib
                              QStringLiteral("answerflags"), QStringLiteral("history"), QStringLiteral("startupfiles"),
                              QStringLiteral("upgrade"), QStringLiteral("conversions"), QStringLiteral("settingsfile"),
                              QStringLiteral("registry"), QStringLiteral("pages"), QStringLiteral("quorlab_cli"),
-                             QStringLiteral("quorlab_lab"), QStringLiteral("pellant"), QStringLiteral("merrox")};
+                             QStringLiteral("quorlab_lab"), QStringLiteral("pellant"), QStringLiteral("merrox"),
+                             QStringLiteral("gift"), QStringLiteral("aiken"), QStringLiteral("moodlexml")};
 
 QByteArray contentOf(const QString &path)
 {
@@ -158,6 +159,15 @@ private slots:
     // Any desktop-simulator task: accepted tasks start usable, settings and commands always answer.
     void merrox_taskUsableAndPromptAnswers_data() { addCases(QStringLiteral("merrox")); }
     void merrox_taskUsableAndPromptAnswers() { runCase(kzFuzz_merrox); }
+
+    // Any GIFT, Aiken or Moodle XML file: refused with its place named, or a bank
+    // within the tables that reads back the same after writing it out.
+    void gift_bankWithinTablesReadsBack_data() { addCases(QStringLiteral("gift")); }
+    void gift_bankWithinTablesReadsBack() { runCase(kzFuzz_gift); }
+    void aiken_bankWithinTablesReadsBack_data() { addCases(QStringLiteral("aiken")); }
+    void aiken_bankWithinTablesReadsBack() { runCase(kzFuzz_aiken); }
+    void moodlexml_bankWithinTablesReadsBack_data() { addCases(QStringLiteral("moodlexml")); }
+    void moodlexml_bankWithinTablesReadsBack() { runCase(kzFuzz_moodlexml); }
 };
 
 QTEST_GUILESS_MAIN(TestFuzzRegressions)

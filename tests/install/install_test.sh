@@ -30,6 +30,13 @@ echo "$out" | grep -q "welcome window:  Practice Test for: Juniper JNCIS Test #1
 # Started from the launcher, the student's files land in the home folder.
 [ -f "$home/file.wrt" ] || { echo "the program did not run in the home folder"; exit 1; }
 
+# A question file named relative to the folder the command is given in.
+work=$(mktemp -d "$home/work.XXXXXX")
+cp "$source/tests/bank/fixtures/questionfiles/features.gift" "$work/my questions.gift"
+out=$(cd "$work" && env -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen KAVEX_EXIT_AFTER_START=1 timeout 120 "$prefix/bin/kavex-zerud" --bank "my questions.gift" 2>/dev/null)
+echo "$out" | grep -q "welcome window:  Practice Test for: my questions" || { echo "--bank did not open the file: $out"; exit 1; }
+[ -f "$home/.local/share/kavex-zerud/banks/my questions/bank.json" ] || { echo "the bank was not stored in the data folder"; exit 1; }
+
 desktop-file-validate "$prefix/share/applications/kavex-zerud.desktop" "$prefix/share/applications/kavex-zerud-ccna.desktop"
 appstreamcli validate --no-net "$prefix/share/metainfo/kavex-zerud.metainfo.xml" >/dev/null
 echo "installation ok"

@@ -430,6 +430,47 @@ private slots:
         QVERIFY2(log.contains("finalscore"), log.constData());
     }
 
+    // The append copies the old history in pieces of 64 KiB: line ends on the
+    // pieces' seams, and a first line longer than a piece, come out byte for byte.
+    void appendHistory_bigHistoryByteForByte_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        const int piece = 64 * 1024;
+        QTest::newRow("first line longer than a piece") << QByteArray(3 * piece + 17, 'h') + "\r\nrest\r\n";
+        QTest::newRow("CR LF across the seam") << QByteArray(piece - 1, 'h') + "\r\n" + QByteArray(piece, 'r');
+        QTest::newRow("CR ending a piece, no LF after it") << QByteArray(piece - 1, 'h') + "\rstill the first line\r\nrest";
+        QTest::newRow("LF starting a piece") << QByteArray(piece, 'h') + "\nrest";
+        QTest::newRow("no line end, CR at the very end") << QByteArray(2 * piece, 'h') + "\r";
+        QTest::newRow("many lines over many pieces") << QByteArray("head\r\n") + QByteArray("<p>line</p>\r\n").repeated(40000);
+    }
+    void appendHistory_bigHistoryByteForByte()
+    {
+        QFETCH(QByteArray, old);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("history.90002.JOHN.htm"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+        f.close();
+        const QString record = QStringLiteral("<p>record</p>");
+        QVERIFY(appendHistory(file, dir.filePath(QStringLiteral("temp.hist")), QStringLiteral("unused header"), record));
+        const qsizetype end = old.indexOf('\n');
+        QByteArray first = end < 0 ? old : old.left(end);
+        if (first.endsWith('\r'))
+            first.chop(1);
+        const QByteArray rest = end < 0 ? QByteArray() : old.mid(end + 1);
+        QCOMPARE(RunFixture::readFile(file), first + "\r\n" + record.toLatin1() + "\r\n" + rest);
+        QCOMPARE(RunFixture::readFile(dir.filePath(QStringLiteral("temp.hist"))), old);
+    }
+
+    // A student name beyond Latin-1 keeps its letters in the Latin-1 history.
+    void historyHeader_keepsLettersBeyondLatin1()
+    {
+        const QString header = historyHeader(QStringLiteral("\u0416\u041e\u0420\u0410 \u00c9"), QStringLiteral("T"));
+        QVERIFY2(header.contains(QStringLiteral("History Report for &#1046;&#1054;&#1056;&#1040; \u00c9 </h2>")), qPrintable(header));
+        for (const QChar c : header)
+            QVERIFY(c.unicode() <= 0xFF);
+    }
+
     void historyHeading_data()
     {
         QTest::addColumn<int>("option");

@@ -20,6 +20,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kz;
 using kz::test::ScriptedDialogs;
@@ -1204,6 +1206,54 @@ private slots:
         QCOMPARE(s.t->plan.selection_mode, QStringLiteral("SAVED_WRONG"));
         QCOMPARE(int(s.t->plan.N), 2);
         QCOMPARE(s.recordsAsked(), (QList<int>{5, 9}));
+    }
+
+    // A flags file planted by another user (a FIFO blocked the start for good,
+    // a link led to any file): the test starts with no flags read, the name is
+    // left alone and the log says why.
+    void start_plantedFlagsFileIsLeftAlone_data()
+    {
+        QTest::addColumn<int>("kind");  // 0 FIFO, 1 another user's link, 2 folder
+        QTest::newRow("FIFO") << 0;
+        QTest::newRow("another user's link") << 1;
+        QTest::newRow("folder") << 2;
+    }
+    void start_plantedFlagsFileIsLeftAlone()
+    {
+        QFETCH(int, kind);
+        if (kind == 1 && ::geteuid() != 0)
+            QSKIP("only root can plant a link owned by another user");
+        Setup s;
+        pick_a_quiz *w = s.open();
+        // Flags that, read, would make this a test of questions 5 and 9 only.
+        const QString victim = s.t.dir.filePath(QStringLiteral("victim"));
+        QByteArray wrong;
+        for (int k = 1; k <= 1000; ++k)
+            wrong += (k == 5 || k == 9 ? " 1, " : " 0, ") + QByteArray::number(k) + "\r\n";
+        s.writeFile(victim, wrong);
+        const QString flags = s.file(QStringLiteral("70042.MAY.results"));
+        const QByteArray name = QFile::encodeName(flags);
+        if (kind == 0)
+            QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+        else if (kind == 1)
+            QVERIFY(::symlink(QFile::encodeName(victim).constData(), name.constData()) == 0 && ::lchown(name.constData(), 65534, 65534) == 0);
+        else
+            QVERIFY(QDir().mkpath(flags));
+        w->txtstudentname->setText(QStringLiteral("may"));
+        w->askwrong->setChecked(true);
+        ::alarm(60);  // a start blocked on the FIFO ends the suite instead of hanging it
+        w->Command1->click();
+        ::alarm(0);
+        QVERIFY(s.test() && s.test()->isVisible());
+        // Nothing was read: no question is flagged, so it is an ordinary test.
+        QCOMPARE(s.t->plan.selection_mode, QStringLiteral("ALL"));
+        QVERIFY(int(s.t->plan.N) > 2);
+        const QStringList log = s.setupLogLines().filter(QStringLiteral(" - start_the_quiz_from_command1() - pick_a_quiz75 - \""));
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log[0].contains(QStringLiteral("70042.MAY.results\" ")) && log[0].endsWith(QStringLiteral("left alone - ")), qPrintable(log[0]));
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), wrong);
     }
 
     void start_quizAfterAWholeBankTestStaysInsideTheBank()

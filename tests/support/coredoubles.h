@@ -23,20 +23,33 @@ public:
         int buttons = 0;
         QString title;
         bool input = false;
+        bool file = false;
+        QString proposed;
     };
     QList<Answer> answers;      // next message-box answers; Ok when the script is empty
     QStringList inputs;         // next input-box texts; empty when the script is empty
+    QStringList files;          // next files chosen in file dialogs; cancelled when empty
     QList<Asked> asked;
 
     Answer messageBox(QObject *, const QString &text, int buttons, const QString &title) override
     {
-        asked.append({text, buttons, title, false});
+        asked.append({text, buttons, title, false, false, {}});
         return answers.isEmpty() ? Ok : answers.takeFirst();
     }
     QString inputBox(QObject *, const QString &prompt, const QString &title, const QString &) override
     {
-        asked.append({prompt, 0, title, true});
+        asked.append({prompt, 0, title, true, false, {}});
         return inputs.isEmpty() ? QString() : inputs.takeFirst();
+    }
+    QString openFileName(QObject *, const QString &title, const QString &filter) override
+    {
+        asked.append({filter, 0, title, false, true, {}});
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
+    QString saveFileName(QObject *, const QString &title, const QString &proposed, const QString &filter) override
+    {
+        asked.append({filter, 0, title, false, true, proposed});
+        return files.isEmpty() ? QString() : files.takeFirst();
     }
 };
 

@@ -6,14 +6,14 @@
 #include <QApplication>
 #include <unistd.h>
 
-// Like QTEST_MAIN, but keeps the web engine's sandbox off when the tests run as root, and
-// exposes the pages to accessibility as the program does.
+// Like QTEST_MAIN, but keeps the web engine's sandbox off when the tests run as
+// root, and sets the engine up as the program does.
 #define KZ_TEST_MAIN(TestObject)                                                                   \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         if (geteuid() == 0)                                                                        \
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");                                           \
-        kz::WebBrowser::enablePageAccessibility();                                                 \
+        kz::prepareWebEngine();                                                                    \
         QApplication app(argc, argv);                                                              \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
         TestObject tc;                                                                             \

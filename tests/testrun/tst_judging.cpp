@@ -33,6 +33,9 @@ private slots:
         QTest::newRow("comment") << QByteArray("[general]\n;x=1\nx=2\n") << "general" << "x" << "2";
         QTest::newRow("cut at 59") << QByteArray("[g]\nk=") + QByteArray(80, 'a') + "\n" << "g" << "k" << QString(59, QLatin1Char('a'));
         QTest::newRow("binary") << QByteArray("[g]\nk=\x01\xff\x00zz\n", 12) << "g" << "k" << QString::fromUtf8("\x01\xef\xbf\xbd");
+        // The value ends at a NUL, and only then are blanks trimmed.
+        QTest::newRow("blank before a NUL") << QByteArray("[Answer]\nresult=Success \0junk\n", 30) << "Answer" << "result" << "Success";
+        QTest::newRow("blanks around a NUL") << QByteArray("[Answer]\nresult=  Success  \0\n", 29) << "Answer" << "result" << "Success";
     }
     void iniValue()
     {
@@ -42,6 +45,12 @@ private slots:
         QFETCH(QString, value);
         const QString file = write(QStringLiteral("t.ini"), content);
         QCOMPARE(kz::iniValue(section, key, file), value == QLatin1String("<file>") ? file.left(59) : value);
+    }
+
+    void resultFile_successBeforeANulCounts()
+    {
+        const QString file = write(QStringLiteral("nul.ini"), QByteArray("[Answer]\r\nresult=Success \0\r\n", 28));
+        QVERIFY(resultFileSaysSuccess(file));
     }
 
     void iniValue_missingFileGivesTheFileName()

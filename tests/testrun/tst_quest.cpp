@@ -890,7 +890,6 @@ private slots:
         q->menu_printquestion->trigger();
         QCOMPARE(dialogs, 1);
         QVERIFY(!f.windows.isLoaded(WindowId::theanswer));
-        QVERIFY(!f.p().run.print_mode);
         const QByteArray bytes = RunFixture::readFile(pdf);
         QVERIFY(bytes.startsWith("%PDF"));
         QVERIFY(bytes.size() > 1000);

@@ -411,7 +411,7 @@ private slots:
         QFETCH(QStringList, misplaced);
         QFETCH(QByteArray, file);
         Folder f;
-        QVERIFY(taskstart::writeResult(f.path, QStringLiteral("out.ini"), success, misplaced));
+        QVERIFY(taskstart::writeResult(f.path, QStringLiteral("out.ini"), success, nullptr, misplaced));
         QFile out(f.path + QStringLiteral("/out.ini"));
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll(), file);
@@ -723,8 +723,11 @@ private slots:
         QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("doneButton")), Qt::LeftButton);
         QVERIFY(w->isVisible());
         QCOMPARE(finished.count(), 0);
+        // The folder is not written through, and the window says why.
+        const QString file = QDir::toNativeSeparators(f.path + QStringLiteral("/out.ini"));
         QCOMPARE(w->findChild<QLabel *>(QStringLiteral("status"))->text(),
-                 QStringLiteral("The answer could not be saved in %1.").arg(QDir::toNativeSeparators(f.path + QStringLiteral("/out.ini"))));
+                 QStringLiteral("The answer could not be saved in %1. \"%1\" is not a regular file; left alone").arg(file));
+        QVERIFY(QFileInfo(file).isDir());
     }
 
     void closeAndReset_writeNothing()

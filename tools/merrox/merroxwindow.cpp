@@ -46,6 +46,7 @@ void MerroxWindow::buildError()
     icon->setAlignment(Qt::AlignTop);
     auto *message = new QLabel(m_start.error);
     message->setObjectName(QStringLiteral("message"));
+    message->setTextFormat(Qt::PlainText);  // a message of the error window: never markup
     message->setWordWrap(true);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(icon);
@@ -212,6 +213,7 @@ void MerroxWindow::buildTask()
     auto *bottom = new QHBoxLayout;
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("status"));
+    m_status->setTextFormat(Qt::PlainText);  // it names files and folders of the user's choosing
     m_status->setStyleSheet(QStringLiteral("color: #b00000;"));
     auto *reset = new QPushButton(QStringLiteral("&Reset"));
     reset->setObjectName(QStringLiteral("resetButton"));
@@ -337,9 +339,11 @@ bool MerroxWindow::eventFilter(QObject *watched, QEvent *event)
 void MerroxWindow::done()
 {
     const bool success = isSolved(*m_start.task, settingsShown());
-    if (!taskstart::writeResult(m_start.simsFolder, resultFileName(), success)) {
+    QString refused;
+    if (!taskstart::writeResult(m_start.simsFolder, resultFileName(), success, &refused)) {
         m_status->setText(QStringLiteral("The answer could not be saved in %1.")
-                              .arg(QDir::toNativeSeparators(taskstart::resultPath(m_start.simsFolder, resultFileName()))));
+                              .arg(QDir::toNativeSeparators(taskstart::resultPath(m_start.simsFolder, resultFileName())))
+                          + (refused.isEmpty() ? QString() : QLatin1Char(' ') + refused));
         return;
     }
     emit finished(success);

@@ -74,7 +74,7 @@ QString resultPath(const QString &folder, const QString &fileName)
     return findFileIgnoringCase(QDir(folder).filePath(fileName));
 }
 
-bool writeResult(const QString &folder, const QString &fileName, bool success, const QStringList &misplaced)
+bool writeResult(const QString &folder, const QString &fileName, bool success, QString *refused, const QStringList &misplaced)
 {
     const QString value = success ? QStringLiteral("Success") : QStringLiteral("Failure");
     QList<QPair<QString, QString>> keys{{QStringLiteral("result"), value}};
@@ -84,7 +84,7 @@ bool writeResult(const QString &folder, const QString &fileName, bool success, c
             items << item.replace(QLatin1Char('|'), QLatin1Char('/')).simplified();
         keys.append({QStringLiteral("misplaced"), items.join(QStringLiteral(" | "))});
     }
-    return writeIniFile(resultPath(folder, fileName), {{QStringLiteral("Answer"), keys}});
+    return writeIniFile(resultPath(folder, fileName), {{QStringLiteral("Answer"), keys}}, refused);
 }
 
 }  // namespace kz::taskstart
