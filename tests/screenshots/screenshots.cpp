@@ -293,7 +293,15 @@ void usabilityWindows()
         if (!q)
             return;
         q->resize(900, 680);
-        q->WebBrowser1->evaluate(QStringLiteral("document.forms['frm'].elements['radio1'] && (document.forms['frm'].elements['radio1'][0].checked = true)"));
+        // The first answer right, the second wrong: the results show both marks.
+        for (int k = 1; k <= kAnswerPositions; ++k) {
+            if (s.t->run.working.correct[k] == 1)
+                q->WebBrowser1->evaluate(QStringLiteral("(function(){ var f = document.forms['frm'];"
+                                                        " if (f.elements['radio1']) f.elements['radio1'][%1].checked = true;"
+                                                        " else if (f.elements['ans%2']) f.elements['ans%2'].checked = true; })()")
+                                             .arg(k - 1)
+                                             .arg(k));
+        }
         q->cmd_buttons[0]->click();
         shot(q, QStringLiteral("dark-test"));
         q->cmd_buttons[0]->click();
