@@ -210,7 +210,8 @@ void finalscore::calc_list()
             continue;
         const QuestionRecord &rec = p.questions[r];
         if (filter == 0 || filter == rec.status) {
-            const QString line = vbStr(qint64(i)) + QStringLiteral(".) [") + QString::number(rec.qid) + QStringLiteral("]  ") + markupToLine(questionListText(rec));
+            const QString line =
+                vbStr(qint64(i)) + QStringLiteral(".) [") + QString::number(rec.qid) + QStringLiteral("]  ") + markupToLine(questionListText(rec));
             auto *item = new QListWidgetItem(verdictMark(rec.status, devicePixelRatioF()), line, List1);
             // The mark says right or wrong to the eye; the words say it to a screen reader.
             item->setData(Qt::AccessibleTextRole, verdictWord(rec.status) + QStringLiteral(": ") + line);

@@ -625,7 +625,8 @@ bool pick_a_quiz::eventFilter(QObject *o, QEvent *e)
     if (o == VScroll2 && e->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(e);
         const QString text = k->text();
-        if (text.size() == 1 && text[0].isDigit() && !(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+        const bool digit = text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
+        if (digit && !(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
             typeCount(text[0]);
             return true;
         }

@@ -49,7 +49,7 @@ QList<GradingCheck> routerSimChecks(const QuestionRecord &working, const QString
 {
     QList<GradingCheck> checks;
     const QString section = QStringLiteral("general");
-    // A default no saved value can equal tells a missing key from an empty one.
+    // A default that no saved value can equal tells a missing key from an empty one.
     const QString absent = QStringLiteral("\x01");
     for (int i = 1; i <= kAnswerPositions; ++i) {
         const QString &line = working.answers[i];

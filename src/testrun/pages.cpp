@@ -216,7 +216,8 @@ QString build_question_html(const QuestionPage &pg, const QuestionRecord &w, con
         for (int i = 1; i <= pg.answerCount && i <= kAnswerPositions; ++i) {
             if (radio) {
                 h += CRLF + QStringLiteral("<input ") + checkedAt(i) + QStringLiteral(" type=radio accesskey=") + Q + key(i) + Q
-                    + answerAttributes(pg.labels[i], w.answers[i]) + QStringLiteral(" ") + QStringLiteral(" name=\"radio1\" value=V") + trimStr(i) + QStringLiteral(">") + pg.labels[i]
+                    + answerAttributes(pg.labels[i], w.answers[i]) + QStringLiteral(" ") + QStringLiteral(" name=\"radio1\" value=V") + trimStr(i)
+                    + QStringLiteral(">") + pg.labels[i]
                     + w.answers[i] + QStringLiteral("</option><br>");
             } else {
                 h += QStringLiteral("<input type=checkbox accesskey=") + Q + key(i) + Q + answerAttributes(pg.labels[i], w.answers[i])

@@ -336,7 +336,9 @@ void quest::buildMenus()
     });
     connect(mnu_webmail, &QAction::triggered, this, &quest::webmailClick);
     connect(mnu_changeemailadd, &QAction::triggered, this, &quest::changeEmailClick);
-    connect(menu_contents, &QAction::triggered, this, [this] { m_program.seams.shellOpen->open(this, documentTarget(QStringLiteral("kavex.chm"), m_program.program_folder), 1); });
+    connect(menu_contents, &QAction::triggered, this, [this] {
+        m_program.seams.shellOpen->open(this, documentTarget(QStringLiteral("kavex.chm"), m_program.program_folder), 1);
+    });
     connect(menu_about, &QAction::triggered, this, [this] {
         m_windows.unload(WindowId::About1);
         if (auto *about = qobject_cast<QDialog *>(m_windows.load(WindowId::About1)))
