@@ -8,6 +8,8 @@
 #include "shell/program.h"
 #include "shell/settingsstore.h"
 #include "study/flashstudy.h"
+#include "ui/accessibility.h"
+#include "ui/defaultbutton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -162,6 +164,13 @@ void Security::buildFlashCards()
     Command3->setFont(makeFont("Arial", 12, true));
     Command3->setGeometry(480, 416, 105, 33);
     connect(Command3, &QPushButton::clicked, this, &Security::Command3_Click);
+
+    // Keyboard: the focus rests on the buttons (the card text passes it on),
+    // Enter presses the focused one or "Show Answer", and a ring shows where it is.
+    Text1->setAccessibleName(QStringLiteral("Flash card"));
+    Command3->setAccessibleDescription(QStringLiteral("Leaves the flash cards"));
+    new DefaultButtonKeys(this, [this]() -> QAbstractButton * { return saverMode() ? nullptr : cmd_main; });
+    new FocusRing(this);
 
     const QRect edges[] = {{0, 0, 611, 5}, {606, 0, 5, 462}, {0, 457, 611, 5}, {0, 0, 5, 462}};
     for (int i = 1; i <= 4; ++i) {
@@ -323,6 +332,9 @@ void Security::setCardText(const QString &text)
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     Text1->setPlainText(shown);
+    // The text box never keeps the focus, so the button that has it reads the card out.
+    if (!saverMode())
+        announce(cmd_main, shown);
 }
 
 void Security::showCardQuestion()

@@ -39,6 +39,7 @@ About1::About1(Program &program, WindowRegistry &windows, QWidget *parent)
     pal.setColor(QPalette::Text, pal.color(QPalette::ToolTipText));
     Text1->setPalette(pal);
     Text1->installEventFilter(this);
+    Text1->setAccessibleName(QStringLiteral("Product details"));
 
     Command3 = new QPushButton(QStringLiteral("&E-Mail Support"), this);
     Command3->setObjectName(QStringLiteral("Command3"));

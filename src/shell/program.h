@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 
@@ -68,6 +69,9 @@ struct RunState {
     // question on screen: only a result written by that run may be judged.
     bool task_program_started = false;
     std::array<QString, kMaxQuestions + 1> answer_text;  // the candidate's answer in words
+    // What the judging of a hands-on task checked, by record, in plain words
+    // ("Wrong: host name is Summit — found Router"); empty for other questions.
+    std::array<QStringList, kMaxQuestions + 1> task_checks;
     std::array<QString, 7> labels;    // "A.\t" .. "F.\t"
     qint16 font_size = 12;
     QString font_name = QStringLiteral("Times New Roman");

@@ -8,7 +8,9 @@
 #include "shell/program.h"
 #include "shell/safefile.h"
 #include "shell/settingsstore.h"
+#include "shell/shelltarget.h"
 #include "shell/startupfiles.h"
+#include "ui/accessibility.h"
 #include "ui/artwork.h"
 
 #include <QApplication>
@@ -27,7 +29,9 @@ QLabel *makeLabel(QLabel *l, const char *name, QRect geometry, const QFont &font
     l->setGeometry(geometry);
     l->setFont(font);
     l->setAttribute(Qt::WA_TranslucentBackground);
-    l->setStyleSheet(QStringLiteral("background: transparent;"));
+    // A style sheet takes the label out of its window's palette: it names the
+    // dark text of the white window itself.
+    l->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
     return l;
 }
 }  // namespace
@@ -38,9 +42,8 @@ Welcome::Welcome(Program &program, WindowRegistry &windows, QWidget *parent)
 {
     setFixedSize(611, 493);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    // White with dark text, whatever the desktop's palette.
+    setPalette(designedPalette(Qt::white));
     setWindowIcon(artwork::windowIcon());
     const qreal dpr = devicePixelRatioF();
 
@@ -64,12 +67,16 @@ Welcome::Welcome(Program &program, WindowRegistry &windows, QWidget *parent)
     cmd_start_real = makeButton("cmd_start_real", {256, 400, 121, 49}, artwork::Button::Start);
     cmd_start_real->setFont(msSansSerif(9.75, true));
     cmd_start_real->setAccessibleName(QStringLiteral("Start"));
+    cmd_start_real->setAccessibleDescription(QStringLiteral("Opens the quiz setup"));
     help_command = makeButton("help_command", {536, 360, 65, 25}, artwork::Button::Help);
     help_command->setAccessibleName(QStringLiteral("Help"));
+    help_command->setAccessibleDescription(QStringLiteral("Opens the user guide in your web browser"));
     About = makeButton("About", {536, 392, 65, 25}, artwork::Button::About);
     About->setAccessibleName(QStringLiteral("About"));
+    About->setAccessibleDescription(QStringLiteral("Shows the version and support details"));
     Command1 = makeButton("Command1", {536, 424, 65, 25}, artwork::Button::Exit);
     Command1->setAccessibleName(QStringLiteral("Exit"));
+    Command1->setAccessibleDescription(QStringLiteral("Ends the program"));
 
     Label6 = makeLabel(new QLabel(this), "Label6", {32, 192, 561, 25}, msSansSerif(9.75));
     Label6->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -111,6 +118,11 @@ Welcome::Welcome(Program &program, WindowRegistry &windows, QWidget *parent)
     Label7 = new ClickLabel(this);
     makeLabel(Label7, "Label7", {8, 368, 169, 129}, font());
     Label7->setCursor(Qt::PointingHandCursor);
+    Label7->setAccessibleName(QStringLiteral("Money-back guarantee"));
+    // The links are reached with Tab and opened with Enter, like the buttons.
+    for (ClickLabel *link : {lblFeedback, lblEULALink, Label7})
+        link->setFocusPolicy(Qt::TabFocus);
+    lblEULALink->setAccessibleDescription(QStringLiteral("Opens the licence agreement"));
 
     lblOEMGreeting = makeLabel(new QLabel(this), "lblOEMGreeting", {32, 0, 561, 21}, msSansSerif(12, true));
     lblOEMGreeting->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -126,10 +138,18 @@ Welcome::Welcome(Program &program, WindowRegistry &windows, QWidget *parent)
     // The picture buttons and links sit above the background.
     for (QWidget *w : std::initializer_list<QWidget *>{Label7, cmd_start_real, help_command, About, Command1, lblFeedback, lblEULALink})
         w->raise();
+    // Tab follows the buttons from Start down the right-hand column, then the links.
+    setTabOrder(cmd_start_real, help_command);
+    setTabOrder(help_command, About);
+    setTabOrder(About, Command1);
+    setTabOrder(Command1, lblFeedback);
+    setTabOrder(lblFeedback, lblEULALink);
+    setTabOrder(lblEULALink, Label7);
+    new FocusRing(this);
 
     connect(cmd_start_real, &QAbstractButton::clicked, this, &Welcome::start_quiz_click_sub);
     connect(help_command, &QAbstractButton::clicked, this,
-            [this] { m_program.seams.shellOpen->open(this, QStringLiteral("kavex.chm"), 1); });
+            [this] { m_program.seams.shellOpen->open(this, documentTarget(QStringLiteral("kavex.chm"), m_program.program_folder), 1); });
     connect(About, &QAbstractButton::clicked, this, [this] {
         m_windows.unload(WindowId::About1);
         m_windows.show(WindowId::About1);

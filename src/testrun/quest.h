@@ -67,6 +67,8 @@ protected:
 private:
     // The rules of the running test, over the program's test state.
     TestRun testRun();
+    void describeControls();
+    void focusForAnswer();
     void buildMenus();
     void storeAnswer(bool forBack);
     void set_wow_question_html(const QString &page);

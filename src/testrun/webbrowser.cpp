@@ -342,6 +342,22 @@ void WebBrowser::focusFirstFormControl()
                             " else e.focus(); return true; })()"));
 }
 
+void WebBrowser::arrowKeysBetweenAnswers()
+{
+    // Radio buttons already move with the arrows; check boxes only take Space.
+    // The listener sits on the form, which every write makes anew.
+    evaluate(QStringLiteral(
+        "(function(){ var f = document.forms['frm']; if (!f || f.kzArrows) return false; f.kzArrows = true;"
+        " f.addEventListener('keydown', function(e){"
+        "  var t = e.target; if (!t || t.type != 'checkbox' || e.altKey || e.ctrlKey || e.metaKey) return;"
+        "  var d = (e.key == 'ArrowDown' || e.key == 'ArrowRight') ? 1 : (e.key == 'ArrowUp' || e.key == 'ArrowLeft') ? -1 : 0;"
+        "  if (!d) return;"
+        "  var boxes = Array.prototype.filter.call(f.elements, function(x){ return x.type == 'checkbox'; });"
+        "  var i = boxes.indexOf(t) + d;"
+        "  if (i >= 0 && i < boxes.length) { boxes[i].focus(); e.preventDefault(); }"
+        " }); return true; })()"));
+}
+
 void WebBrowser::applyPageFont(int points, const QString &family)
 {
     // The page's style block writes the size as "12 pt", which this engine
@@ -439,6 +455,10 @@ void prepareWebEngine()
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--force-webrtc-ip-handling-policy"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --force-webrtc-ip-handling-policy=disable_non_proxied_udp").trimmed());
+    // The pages are open to assistive technology, which the engine leaves out
+    // on Linux unless asked; a value the user set is kept.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
 }
 
 void WebBrowser::warmUp()

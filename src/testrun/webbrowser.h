@@ -14,8 +14,9 @@ class QWebChannel;
 
 namespace kz {
 
-// Engine-wide switches of our pages (WebRTC off); called before the
-// application object is made, as the engine reads them when it starts.
+// Engine-wide switches of our pages (WebRTC off, the pages open to assistive
+// technology); called before the application object is made, as the engine
+// reads them when it starts.
 void prepareWebEngine();
 
 // The embedded browser of the question, answer, exhibit and diagram windows:
@@ -47,6 +48,9 @@ public:
     // The effect of the page's focus script: the first control of form "frm",
     // or its "NEXT" button when the first control is a button.
     void focusFirstFormControl();
+    // The arrow keys move between the check boxes of form "frm" as they move
+    // between its radio buttons; installed again after each write.
+    void arrowKeysBetweenAnswers();
     // Applies the font the page's style block names, and fits pictures to the page's width.
     void applyPageFont(int points, const QString &family);
 

@@ -4,6 +4,7 @@
 // Run under Xvfb with the xcb platform (make screenshots):
 //   screenshots OUTPUT_FOLDER [GROUP...]   groups: juniper, cards, ccna, companions, study (all by default)
 
+#include "accesscheck.h"
 #include "doubles.h"
 #include "saver/security.h"
 #include "setup/pick_a_quiz.h"
@@ -251,6 +252,66 @@ void ccnaWindows()
     }
 }
 
+// The focus rings as a keyboard user sees them, and the windows on a dark desktop.
+void usabilityWindows()
+{
+    {
+        Started s(QStringLiteral("juniper"));
+        s.windows.load(kz::WindowId::Welcome);
+        QWidget *welcome = s.windows.show(kz::WindowId::Welcome);
+        welcome->activateWindow();
+        QTest::qWait(300);
+        control<QWidget>(welcome, "help_command")->setFocus(Qt::TabFocusReason);
+        shot(welcome, QStringLiteral("focus-welcome"));
+
+        const int pictured = s.find(hasDiagram);
+        quest *q = s.testOn({pictured, 1, 2});
+        if (!q)
+            return;
+        q->resize(900, 680);
+        q->activateWindow();
+        QTest::qWait(300);
+        q->cmd_buttons[0]->setFocus(Qt::TabFocusReason);
+        shot(q, QStringLiteral("focus-test-bar"));
+    }
+
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(kz::test::darkDesktopPalette());
+    {
+        Started s(QStringLiteral("juniper"));
+        s.windows.load(kz::WindowId::Welcome);
+        QWidget *welcome = s.windows.show(kz::WindowId::Welcome);
+        shot(welcome, QStringLiteral("dark-welcome"));
+        control<QAbstractButton>(welcome, "cmd_start_real")->click();
+        QWidget *setup = s.windows.window(kz::WindowId::pick_a_quiz);
+        control<QTabWidget>(setup, "SSTab1")->setCurrentIndex(1);
+        shot(setup, QStringLiteral("dark-setup-options"));
+
+        s.t->options.show_when_wrong = 0;
+        s.t->options.live_scoring = 1;
+        quest *q = s.testOn({1, 2, 3, 4});
+        if (!q)
+            return;
+        q->resize(900, 680);
+        // The first answer right, the second wrong: the results show both marks.
+        for (int k = 1; k <= kAnswerPositions; ++k) {
+            if (s.t->run.working.correct[k] == 1)
+                q->WebBrowser1->evaluate(QStringLiteral("(function(){ var f = document.forms['frm'];"
+                                                        " if (f.elements['radio1']) f.elements['radio1'][%1].checked = true;"
+                                                        " else if (f.elements['ans%2']) f.elements['ans%2'].checked = true; })()")
+                                             .arg(k - 1)
+                                             .arg(k));
+        }
+        q->cmd_buttons[0]->click();
+        shot(q, QStringLiteral("dark-test"));
+        q->cmd_buttons[0]->click();
+        QTest::qWait(300);
+        q->menu_quittest->trigger();
+        shot(s.windows.window(kz::WindowId::finalscore), QStringLiteral("dark-results"));
+    }
+    QApplication::setPalette(light);
+}
+
 // A candidate's month of study: tests of rising scores, answers in every
 // category, a few flash-card ratings.
 void fillStudyRecord(Started &s, const QString &file)
@@ -393,6 +454,8 @@ int main(int argc, char *argv[])
     const auto wanted = [&](const char *group) { return groups.isEmpty() || groups.contains(QLatin1String(group)); };
     if (wanted("juniper"))
         juniperWindows();
+    if (wanted("usability"))
+        usabilityWindows();
     if (wanted("cards"))
         flashCardsAndSaver();
     if (wanted("ccna"))

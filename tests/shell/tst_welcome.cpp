@@ -1,6 +1,7 @@
 // The welcome window, the About box and the start-up files, in real windows.
 
 #include <QUrlQuery>
+#include "accesscheck.h"
 #include "doubles.h"
 #include "shell/about1.h"
 #include "shell/maker.h"
@@ -8,6 +9,7 @@
 #include "shell/shelltarget.h"
 #include "shell/startupfiles.h"
 #include "shell/welcome.h"
+#include "ui/accessibility.h"
 #include "ui/windowregistry.h"
 #include "ui/windows.h"
 
@@ -18,6 +20,7 @@
 
 using namespace kz;
 using kz::test::TestProgram;
+using namespace kz::test;
 
 namespace {
 const QString kTitle = QStringLiteral("Juniper JNCIS Test #1");
@@ -377,12 +380,104 @@ private slots:
         emit w->lblEULALink->clicked();
         emit w->Label7->clicked();
         QCOMPARE(s.t.shell->calls.size(), 3);
-        QCOMPARE(s.t.shell->calls[0].target, QStringLiteral("kavex.chm"));
+        // Help opens the user guide beside the program in place of "kavex.chm".
+        QCOMPARE(s.t.shell->calls[0].target, documentTarget(QStringLiteral("kavex.chm"), s.t->program_folder));
+        QVERIFY(s.t.shell->calls[0].target.endsWith(QStringLiteral("/docs/guide/index.html")));
         QCOMPARE(s.t.shell->calls[0].showMode, 1);
         QCOMPARE(s.t.shell->calls[1].target, QStringLiteral("file:///") + s.t->program_folder + QStringLiteral("EULA.txt"));
         QCOMPARE(s.t.shell->calls[1].showMode, 3);
         QCOMPARE(s.t.shell->calls[2].target, maker::guaranteePage());
         QVERIFY(s.t.shell->calls[2].target.endsWith(QStringLiteral("/legal/money_back_guaran.htm")));
+    }
+
+    // Without a mouse: Start has the focus, Tab walks the buttons and the links
+    // with a ring around the one that has the focus, Enter presses it.
+    void keyboard_tabWalksTheButtonsWithARingAndEnterPresses()
+    {
+        Started s;
+        Welcome *w = s.load();
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->cmd_start_real));
+        auto *ring = w->findChild<FocusRing *>();
+        QVERIFY(ring);
+        const QList<QWidget *> order{w->help_command, w->About, w->Command1, w->lblEULALink, w->Label7, w->cmd_start_real};
+        for (QWidget *next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+            QTRY_COMPARE(ring->target(), next);
+            QVERIFY(ring->isVisible());
+            // The ring lies around the control, outside its edges, above it.
+            const QRect around(next->mapTo(w, QPoint(0, 0)), next->size());
+            QVERIFY(ring->geometry().contains(around));
+            QVERIFY(ring->geometry() != around);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->Label7));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(s.t.shell->calls.size(), 1);  // the guarantee page, as a click would open it
+        w->help_command->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->help_command, Qt::Key_Enter);
+        QCOMPARE(s.t.shell->calls.size(), 2);
+        w->cmd_start_real->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->cmd_start_real, Qt::Key_Return);
+        QVERIFY(s.windows.window(WindowId::pick_a_quiz) && s.windows.window(WindowId::pick_a_quiz)->isVisible());
+        QVERIFY(!w->isVisible());
+    }
+
+    // A click gives the focus without a ring: the pointer shows where it is.
+    void focusRing_notShownForAClick()
+    {
+        Started s;
+        Welcome *w = s.load();
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        auto *ring = w->findChild<FocusRing *>();
+        w->About->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(ring->isVisible());
+        w->help_command->setFocus(Qt::MouseFocusReason);
+        QVERIFY(w->help_command->hasFocus());
+        QTRY_VERIFY(!ring->isVisible());
+        QCOMPARE(ring->target(), nullptr);
+    }
+
+    // A dark desktop keeps dark text on the white window.
+    void darkDesktop_keepsTheTextReadable()
+    {
+        DarkDesktop dark;
+        Started s;
+        Welcome *w = s.load();
+        const QStringList low = lowContrastTexts(w);
+        QVERIFY2(low.isEmpty(), qPrintable(low.join(QLatin1Char('\n'))));
+        QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(w->Label6->palette().color(QPalette::WindowText), QColor(Qt::black));
+        // The check itself finds white on white: a window painted white as
+        // ours were, its text left to the desktop's palette, fails it.
+        QWidget panel;
+        panel.setAutoFillBackground(true);
+        QPalette white = panel.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        panel.setPalette(white);
+        QLabel plain(QStringLiteral("plain"), &panel);
+        plain.setObjectName(QStringLiteral("plain"));
+        QCOMPARE(lowContrastTexts(&panel).size(), 1);
+    }
+
+    // What a screen reader finds: every button named and described.
+    void accessibilityTree_namesEveryControl()
+    {
+        Started s;
+        Welcome *w = s.load();
+        const QStringList unnamed = unnamedControls(w);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(w);
+        for (const char *name : {"Start", "Help", "About", "Exit"}) {
+            QAccessibleInterface *b = findAccessible(root, QAccessible::PushButton, QLatin1String(name));
+            QVERIFY2(b, name);
+            QVERIFY2(!b->text(QAccessible::Description).isEmpty(), name);
+        }
+        QVERIFY(findAccessible(root, QAccessible::StaticText, QStringLiteral("Money-back guarantee")));
+        QVERIFY(duplicateMnemonics(w).isEmpty());
     }
 
     void permissionProbe_failureShowsTheMessageAndGoesOn()

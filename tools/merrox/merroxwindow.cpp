@@ -85,6 +85,8 @@ QWidget *MerroxWindow::buildSettingsPage()
         auto *label = new QLabel(text);
         label->setMinimumWidth(labelWidth);
         label->setBuddy(field);
+        if (auto *address = qobject_cast<IpAddressEdit *>(field))
+            address->setFieldName(QString(text).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
         form->addRow(label, field);
     };
     m_dhcp = new QRadioButton(QStringLiteral("&Obtain an IP address automatically"));
@@ -148,6 +150,7 @@ QWidget *MerroxWindow::buildPrompt()
     const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_console = new QPlainTextEdit;
     m_console->setObjectName(QStringLiteral("console"));
+    m_console->setAccessibleName(QStringLiteral("Command prompt output"));
     m_console->setReadOnly(true);
     m_console->setFont(mono);
     m_console->setStyleSheet(QString::fromLatin1(kConsoleStyle));
@@ -214,7 +217,8 @@ void MerroxWindow::buildTask()
     m_status->setStyleSheet(QStringLiteral("color: #b00000;"));
     auto *reset = new QPushButton(QStringLiteral("&Reset"));
     reset->setObjectName(QStringLiteral("resetButton"));
-    auto *doneButton = new QPushButton(QStringLiteral("D&one"));
+    // Alt+O belongs to "Obtain an IP address automatically".
+    auto *doneButton = new QPushButton(QStringLiteral("Do&ne"));
     doneButton->setObjectName(QStringLiteral("doneButton"));
     connect(reset, &QPushButton::clicked, this, [this] {
         showSettings(m_start.task->start);

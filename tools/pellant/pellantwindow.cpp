@@ -286,7 +286,9 @@ void PellantWindow::buildExercise(quint32 seed)
                          "to the list chosen in \"Move to\", and Ctrl+Up / Ctrl+Down or the Move buttons to change its place."));
     hint->setObjectName(QStringLiteral("hint"));
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #505050;"));
+    // Quieter than the instructions, in the desktop's own colours (a fixed
+    // grey would vanish on a dark theme).
+    hint->setForegroundRole(QPalette::PlaceholderText);
     root->addWidget(hint);
 
     auto *bottom = new QHBoxLayout;
@@ -409,8 +411,11 @@ void PellantWindow::updateButtons()
 void PellantWindow::done()
 {
     const bool success = m_board->isSolved();
+    QStringList misplaced;
+    for (int item : m_board->misplacedItems())
+        misplaced << m_board->text(item);
     QString refused;
-    if (!taskstart::writeResult(m_start.programFolder, m_start.resultFileName, success, &refused)) {
+    if (!taskstart::writeResult(m_start.programFolder, m_start.resultFileName, success, &refused, misplaced)) {
         m_status->setText(QStringLiteral("The answer could not be saved in %1.")
                               .arg(QDir::toNativeSeparators(taskstart::resultPath(m_start.programFolder, m_start.resultFileName)))
                           + (refused.isEmpty() ? QString() : QLatin1Char(' ') + refused));
