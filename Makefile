@@ -13,6 +13,8 @@ DEB_PACKAGES := cmake g++ make pkg-config \
 DEB_PACKAGES += libx11-dev
 # The pixel benchmark's watcher: XTEST clicks, MIT-SHM screen reads.
 DEB_PACKAGES += libxtst-dev libxext-dev
+# The study record (SQLite through Qt SQL) and the study progress charts.
+DEB_PACKAGES += libqt6sql6-sqlite qt6-charts-dev
 
 PREFIX ?= $(HOME)/.local
 
@@ -32,8 +34,10 @@ bench: build
 	sh bench/companion_start.sh $(BUILD_DIR)
 
 # The README's and the metainfo's pictures, taken from the real windows under Xvfb.
+# SHOTS picks groups (juniper cards ccna companions study); all by default.
+SHOTS ?=
 screenshots: build
-	xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb $(BUILD_DIR)/tests/take_screenshots docs/screenshots
+	xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb $(BUILD_DIR)/tests/take_screenshots docs/screenshots $(SHOTS)
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release

@@ -11,7 +11,7 @@
 // Targets are reported, never asserted; the exit code says only whether every
 // benchmark ran.
 //   bench_all [--cold-runs N] [--tests N] [--pixel-tests N] [--memory-runs N]
-//             [--only bank,cold,testrun,pixels,memory]
+//             [--only bank,cold,testrun,pixels,memory,study]
 
 #include "benchutil.h"
 
@@ -303,8 +303,8 @@ int main(int argc, char *argv[])
     args.addOption({QStringLiteral("memory-runs"), QStringLiteral("Memory runs of each program."), QStringLiteral("n"), QStringLiteral("3")});
     args.addOption({QStringLiteral("pixel-tests"), QStringLiteral("Whole tests watched on the X server."), QStringLiteral("n"),
                     QStringLiteral("5")});
-    args.addOption({QStringLiteral("only"), QStringLiteral("Comma-separated: bank, cold, testrun, pixels, memory."), QStringLiteral("list"),
-                    QStringLiteral("bank,cold,testrun,pixels,memory")});
+    args.addOption({QStringLiteral("only"), QStringLiteral("Comma-separated: bank, cold, testrun, pixels, memory, study."), QStringLiteral("list"),
+                    QStringLiteral("bank,cold,testrun,pixels,memory,study")});
     args.process(app);
     const QSet<QString> only = [&] {
         const QStringList l = args.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -441,6 +441,11 @@ int main(int argc, char *argv[])
             addRow(QStringLiteral("Peak memory, process tree, summed PSS (vs bare view)"), QStringLiteral("MiB"), op.median, bp.median,
                    op.median / bp.median, QStringLiteral("<= 1.3 x bare"), op.median / bp.median <= 1.3);
         }
+    }
+
+    if (only.contains(QStringLiteral("study"))) {
+        std::printf("\n== Study record: Next while recording, the progress window (bench_study)\n");
+        allRan &= run.runBenchmark(QStringLiteral("bench_study"), {});
     }
 
     printTable();

@@ -1,16 +1,23 @@
 // Times the bank fill and the per-test reset that every setup-window load
 // runs, for the Juniper start bank and the combined CCNA bank (the largest
-// once its parts are filled in).
+// once its parts are filled in). Measures the memory the score-history append
+// takes over a large history, which it must copy in pieces.
 // Prints figures and summary rows; never run as a test.
 
 #include "bank/bankfill.h"
 #include "bank/banklibrary.h"
 #include "benchutil.h"
+#include "results/history.h"
 #include "shell/program.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -52,6 +59,46 @@ Stats measureFirstUs(const char *what, int runs, Prepare prepare, F f)
     const Stats s = kzbench::stats(us);
     kzbench::printStats(what, s, "us");
     return s;
+}
+
+// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM").
+long statusKiB(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(field) + ':'))
+            return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// The peak memory one history append adds, in MiB, measured in a child
+// process so earlier work of this one does not count; -1 when unmeasured.
+double historyAppendPeakMiB(const QString &file, const QString &scratch)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const long before = statusKiB("VmRSS");
+        const bool ok = kz::appendHistory(file, scratch, QStringLiteral("<html>header</html>"), QStringLiteral("<p>record</p>"));
+        const long peak = statusKiB("VmHWM");
+        const double grown = ok && before >= 0 && peak >= 0 ? double(peak - before) / 1024.0 : -1;
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], &grown, sizeof grown);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    double grown = -1;
+    if (::read(fds[0], &grown, sizeof grown) != ssize_t(sizeof grown))
+        grown = -1;
+    ::close(fds[0]);
+    ::waitpid(pid, nullptr, 0);
+    return grown;
 }
 
 void row(const QString &what, const Stats &s)
@@ -107,6 +154,26 @@ int main(int argc, char *argv[])
         kz::Program p;
         kz::runStartBank(p);
         measureUs("start-up derivation", runs, [&] { kz::deriveAtStartup(p); });
+    }
+    {
+        // A history of many years: the append copies it to the scratch file and
+        // into the new history without holding it in memory.
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("history.70042.JOHN.htm"));
+        const int mib = 256;
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        const QByteArray line = "<p><b> Quiz A - Results:</b><br> 85%&nbsp;&nbsp;(17/20) <hr align=left width=85% size=15 NOSHADE COLOR=NAVY>\r\n";
+        f.write("<html><center><h2> History Report for JOHN </h2></center></html>\r\n");
+        const QByteArray block = line.repeated(int((1 << 20) / line.size()) + 1).left(1 << 20);
+        for (int i = 0; i < mib; ++i)
+            f.write(block);
+        f.close();
+        const double grown = historyAppendPeakMiB(file, QDir(dir.path()).filePath(QStringLiteral("temp.hist")));
+        std::printf("history append over a %d MiB history: peak memory grew by %.1f MiB\n", mib, grown);
+        kzbench::printRow(QStringLiteral("History append, %1 MiB history, peak memory added").arg(mib), QStringLiteral("MiB"), grown, mib,
+                          grown < 0 ? -1 : grown / mib, QStringLiteral("< 16 MiB, whatever the size"), grown >= 0 && grown < 16);
     }
     return 0;
 }

@@ -20,6 +20,7 @@
 
 #include "testrun/theanswer.h"
 #include "testrun/webbrowser.h"
+#include "ui/webengineprep.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -410,6 +411,7 @@ int main(int argc, char *argv[])
 {
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    kz::prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(kz::maker::programTitle);
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});

@@ -13,6 +13,7 @@
 #include "webprobe.h"
 
 #include "testrun/webbrowser.h"
+#include "ui/webengineprep.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -262,6 +263,7 @@ int main(int argc, char *argv[])
 {
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    kz::prepareWebEngine();
     QApplication app(argc, argv);
     // As Main sets them up.
     QApplication::setApplicationName(kz::maker::programTitle);

@@ -65,7 +65,9 @@ inline QString pageOnScreen(kz::Program &p)
 
 inline QString bodyOf(QWebEnginePage *page)
 {
-    return kzbench::runScript(page, QStringLiteral("document.body ? document.body.innerHTML : ''")).toString();
+    // Read from a world of our own: the adapter's pages run no page script.
+    return kzbench::runScript(page, QStringLiteral("document.body ? document.body.innerHTML : ''"), QWebEngineScript::ApplicationWorld)
+        .toString();
 }
 
 // Records the end of the process instead of ending it, so one run can hold

@@ -1,6 +1,8 @@
 #include "bank/import/userbanks.h"
 #include "shell/maker.h"
 #include "shell/program.h"
+#include "study/studysession.h"
+#include "ui/webengineprep.h"
 #include "ui/artwork.h"
 #include "ui/realseams.h"
 #include "ui/webmodule.h"
@@ -21,9 +23,7 @@ int main(int argc, char *argv[])
     // an ordinary user.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The web engine comes in a module opened later; it needs the shared GL
-    // context that only an attribute set before the application can give.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    kz::prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(kz::maker::programTitle);
     QApplication::setWindowIcon(kz::artwork::windowIcon());
@@ -58,6 +58,9 @@ int main(int argc, char *argv[])
                                               QStringLiteral("Open Question Bank"));
         }
     }
+    // The study record is the candidate's own; the screen saver only shows questions.
+    if (!program.command_line.startsWith(QLatin1String("aaaa")))
+        program.study_session = std::make_shared<kz::study::StudySession>();
 
     kz::WindowRegistry windows(program);
     kz::registerWindows(program, windows);

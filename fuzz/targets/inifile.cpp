@@ -49,6 +49,10 @@ int kzFuzz_inifile(const uint8_t *data, size_t size)
     KZ_FUZZ_CHECK(value.size() <= 59);
     KZ_FUZZ_CHECK(!value.contains(QChar(0)));
     KZ_FUZZ_CHECK(kz::vbTrim(value) == value);
+    // The value ends at a NUL first and is trimmed after: "Success \0" is "Success".
+    const QString inBuffer = kz::readIniString(section, key, file, file, 60);
+    const qsizetype nul = inBuffer.indexOf(QChar(0));
+    KZ_FUZZ_CHECK(value == kz::vbTrim(nul < 0 ? inBuffer : inBuffer.left(nul)));
 
     // The same file under another case of its name gives the same value.
     const QString upper = QDir(kzfuzz::scratchFolder(kTarget)).filePath(QStringLiteral("FUZZ.INI"));

@@ -3,11 +3,16 @@
 
 #include "shell/conversions.h"
 #include "shell/errorlog.h"
+#include "shell/program.h"
 #include "shell/startupfiles.h"
+
+#include <QUrl>
 
 // The edition file and the partner tag file over any content: lines never
 // carry their line ends, a short file reports each missing line, and the
-// partner tag is found exactly when the file's start holds "_plw".
+// partner tag is found exactly when the file's start holds "_plw". The same
+// text as a stored e-mail address and a test name: the survey address holds
+// exactly its three fields, each reading back as it was.
 
 int kzFuzz_startupfiles(const uint8_t *data, size_t size)
 {
@@ -29,5 +34,24 @@ int kzFuzz_startupfiles(const uint8_t *data, size_t size)
     const bool hasTag = QString::fromLatin1(content.left(1 << 20)).contains(QLatin1String("_plw"), Qt::CaseInsensitive);
     KZ_FUZZ_CHECK(p.found == hasTag);
     KZ_FUZZ_CHECK(p.code == (hasTag ? QStringLiteral("plw") : QString()));
+
+    static kz::Program program(QStringLiteral("/nonexistent"));
+    const QString text = QString::fromUtf8(content.left(512));
+    program.header.product_number = QStringLiteral("50011");
+    program.header.test_name = text;
+    const QUrl survey(kz::surveyAddress(program, text), QUrl::StrictMode);
+    KZ_FUZZ_CHECK(survey.isValid());
+    // Split and decoded by hand: QUrlQuery's own decoding turns noncharacters
+    // such as U+FFFFF into U+FFFD, which would blame a correct address.
+    QList<QPair<QString, QString>> fields;
+    for (const QString &field : survey.query(QUrl::FullyEncoded).split(QLatin1Char('&'))) {
+        const qsizetype eq = field.indexOf(QLatin1Char('='));
+        KZ_FUZZ_CHECK(eq > 0);
+        fields.append({QUrl::fromPercentEncoding(field.left(eq).toLatin1()), QUrl::fromPercentEncoding(field.mid(eq + 1).toLatin1())});
+    }
+    KZ_FUZZ_CHECK(fields.size() == 3);
+    KZ_FUZZ_CHECK(fields.value(0) == qMakePair(QStringLiteral("prodid"), QStringLiteral("50011")));
+    KZ_FUZZ_CHECK(fields.value(1) == qMakePair(QStringLiteral("email"), text));
+    KZ_FUZZ_CHECK(fields.value(2) == qMakePair(QStringLiteral("name"), text));
     return 0;
 }

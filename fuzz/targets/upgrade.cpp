@@ -3,6 +3,8 @@
 
 #include "setup/upgrade.h"
 
+#include <QDir>
+
 // The "Version.txt" read-back over any file content and any current version
 // (fields: file, current version, a server reply). The offer is one line
 // without quotes; what the check writes reads back as the reply; "newer" is
@@ -21,5 +23,10 @@ int kzFuzz_upgrade(const uint8_t *data, size_t size)
     QString reply = QString::fromLatin1(f[2]);
     reply.remove(QLatin1Char('"')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     KZ_FUZZ_CHECK(kz::offeredVersion(kz::versionFileContent(reply)) == reply);
+    // Written to "Version.txt" and read back through the file rules, the reply is the offer.
+    const QString versionFile = QDir(kzfuzz::scratchFolder("upgrade")).filePath(QStringLiteral("Version.txt"));
+    QString refused;
+    KZ_FUZZ_CHECK(kz::storeAndReadOffer(versionFile, reply, &refused) == reply.left(1 << 16));
+    KZ_FUZZ_CHECK(refused.isEmpty());
     return 0;
 }

@@ -7,12 +7,16 @@
 #include "shell/errorlog.h"
 #include "shell/program.h"
 #include "shell/wholefile.h"
+#include "study/studysession.h"
 #include "testrun/testrun.h"
+#include "ui/accessibility.h"
 #include "ui/testwindow.h"
 #include "ui/artwork.h"
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QKeyEvent>
+#include <QPainter>
 
 namespace kz {
 
@@ -25,16 +29,44 @@ void fill(QWidget *w, const QColor &c)
     w->setPalette(p);
 }
 
+// The mark in front of a question line: a green tick, a red cross, or
+// nothing for a question never reached (kept blank so the lines align).
+QIcon verdictMark(qint16 status, qreal dpr)
+{
+    QPixmap pm(QSize(16, 16) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (status == status::right) {
+        p.setPen(QPen(QColor(0, 128, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+    } else if (status == status::wrong) {
+        p.setPen(QPen(QColor(200, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(4, 4), QPointF(12, 12));
+        p.drawLine(QPointF(12, 4), QPointF(4, 12));
+    }
+    return QIcon(pm);
+}
+
+QString verdictWord(qint16 st)
+{
+    return st == status::right ? QStringLiteral("Right") : st == status::wrong ? QStringLiteral("Wrong") : QStringLiteral("Not answered");
+}
+
 }  // namespace
 
 finalscore::finalscore(Program &program, WindowRegistry &windows, QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
       m_program(program), m_windows(windows)
 {
     setWindowTitle(QStringLiteral("Test Results"));
     setWindowIcon(artwork::windowIcon());
-    setFixedSize(611, 432);
-    fill(this, Qt::white);
+    // Opens at its designed size and grows, so long questions can be read whole.
+    setMinimumSize(611, 432);
+    setAutoFillBackground(true);
+    // White with dark figures on any desktop; the lists look the same too.
+    setPalette(designedPalette(Qt::white));
     // The window's own font, used by the controls that name none.
     setFont(msSansSerif(8.25, false));
 
@@ -81,6 +113,14 @@ finalscore::finalscore(Program &program, WindowRegistry &windows, QWidget *paren
 
     // Any double-click on the list asks for the detail, also one that hits no line.
     List1->viewport()->installEventFilter(this);
+    // Enter on a line opens it too, instead of the default "Quit to Menu".
+    List1->installEventFilter(this);
+    List1->setAccessibleName(QStringLiteral("Questions asked"));
+    List1->setAccessibleDescription(QStringLiteral("Each line starts with Right or Wrong; Enter or a double-click shows the question's answer"));
+    list_cat->setAccessibleName(QStringLiteral("Score by category"));
+    total_score->setAccessibleName(QStringLiteral("Score bar"));
+    new FocusRing(this);
+    resize(611, 432);
     connect(cmd_retake, &QPushButton::clicked, this, &finalscore::retake);
     connect(Command1, &QPushButton::clicked, this, [this] {
         m_windows.show(WindowId::Welcome);
@@ -105,8 +145,11 @@ void finalscore::writeLog(const QString &text, bool append)
     // once it is written whole, and an addition that does not fit is taken back.
     const QString name = QStringLiteral("testing.log");
     const QByteArray bytes = text.toLatin1();
-    const WriteFault fault = append ? appendWhole(name, bytes) : replaceWhole(name, bytes);
-    if (fault == WriteFault::NotOpened)
+    QString refused;
+    const WriteFault fault = append ? appendWhole(name, bytes, &refused) : replaceWhole(name, bytes, &refused);
+    if (fault == WriteFault::Refused)
+        logError(m_program.seams.clock->now(), QStringLiteral("finalscore form Load()"), QStringLiteral("finalscore "), errPathFileAccess, refused);
+    else if (fault == WriteFault::NotOpened)
         logFailure(errPermissionDenied);
     else if (fault == WriteFault::NotWritten)
         logFailure(errDiskFull);
@@ -136,6 +179,8 @@ void finalscore::loadStep()
     tot->setText(vbStr(qint64(plan.N)));
     per->setText(vbStr(qint64(m_percent)) + QStringLiteral("%"));
     right_score->resize(total_score->width() * m_percent / 100, total_score->height());
+    total_score->setAccessibleDescription(QStringLiteral("%1% right").arg(m_percent));
+    study::testGraded(p, m_percent, this);
     // 9.
     Label4->setText(b.verdictLine);
     // 10. and 11.
@@ -150,6 +195,7 @@ void finalscore::loadStep()
     list_cat->addItems(b.categoryLines);
     // 13. to 15.: the missed list went to the header with the breakdown.
     writeLog(model.resultLog(p.header), true);
+    announce(this, QStringLiteral("Your score: %1%, %2 of %3 right. ").arg(m_percent).arg(p.right_count).arg(plan.N) + b.verdictLine);
 }
 
 void finalscore::calc_list()
@@ -163,8 +209,14 @@ void finalscore::calc_list()
         if (r <= 0 || r > kMaxQuestions)
             continue;
         const QuestionRecord &rec = p.questions[r];
-        if (filter == 0 || filter == rec.status)
-            List1->addItem(vbStr(qint64(i)) + QStringLiteral(".) [") + QString::number(rec.qid) + QStringLiteral("]  ") + markupToLine(questionListText(rec)));
+        if (filter == 0 || filter == rec.status) {
+            const QString line =
+                vbStr(qint64(i)) + QStringLiteral(".) [") + QString::number(rec.qid) + QStringLiteral("]  ") + markupToLine(questionListText(rec));
+            auto *item = new QListWidgetItem(verdictMark(rec.status, devicePixelRatioF()), line, List1);
+            // The mark says right or wrong to the eye; the words say it to a screen reader.
+            item->setData(Qt::AccessibleTextRole, verdictWord(rec.status) + QStringLiteral(": ") + line);
+            item->setToolTip(verdictWord(rec.status) + QStringLiteral(": ") + markupToLine(rec.question));
+        }
         if (rec.status == 2)
             ++m_missed;
     }
@@ -182,12 +234,17 @@ void finalscore::save_history()
     r.scoreTexts = scoreTexts;
     r.categoryNames = categoryNames;
     const QString file = historyFileName(p.header.product_number, p.plan.student_name);
-    QString failure;
-    if (appendHistory(file, QStringLiteral("temp.hist"), historyHeader(p.plan.student_name, p.header.test_name),
-                      historyRecordLine(r), &failure))
+    QString failure, refused;
+    const bool added = appendHistory(file, QStringLiteral("temp.hist"), historyHeader(p.plan.student_name, p.header.test_name),
+                                     historyRecordLine(r), &failure, &refused);
+    // A planted name (of the history or its scratch copy) is noted with its reason.
+    if (!refused.isEmpty())
+        logError(r.when, QStringLiteral("finalscore save_history()"), QStringLiteral("finalscore "), errPathFileAccess, refused);
+    if (added)
         return;
     // The earlier scores are worth more than this one: the file stays as it was.
-    logFailure(failure.contains(QLatin1String("read")) ? errPermissionDenied : errDiskFull);
+    if (refused.isEmpty())
+        logFailure(failure.contains(QLatin1String("read")) ? errPermissionDenied : errDiskFull);
     p.seams.dialogs->messageBox(this, QStringLiteral("Your score history \"") + file + QStringLiteral("\" ") + failure
                                           + QStringLiteral(", so this score was not added to it. The file was left as it was."),
                                 Dialogs::Exclamation);
@@ -231,8 +288,23 @@ void finalscore::retake()
     m_windows.unload(WindowId::finalscore);
 }
 
+void finalscore::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    // The question list takes what the window gains; the line below it follows.
+    List1->setGeometry(8, 296, qMax(601, width() - 10), qMax(95, height() - 432 + 95));
+    Label5->move(Label5->x(), List1->y() + List1->height() + 1);
+}
+
 bool finalscore::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == List1 && e->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !k->isAutoRepeat()) {
+            questionDetail();
+            return true;
+        }
+    }
     if (watched == List1->viewport() && e->type() == QEvent::MouseButtonDblClick) {
         questionDetail();
         return true;

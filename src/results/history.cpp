@@ -1,16 +1,32 @@
 #include "history.h"
 
 #include "shell/conversions.h"
-#include "shell/wholefile.h"
+#include "shell/safefile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace kz {
 
+namespace {
+// The history is a Latin-1 file: a letter beyond Latin-1 in a student's name
+// becomes a character reference, so the page still shows it.
+QString latin1Html(const QString &text)
+{
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+        if (c > 0xFF)
+            out += QStringLiteral("&#") + QString::number(quint32(c)) + QLatin1Char(';');
+        else
+            out += QChar(c);
+    }
+    return out;
+}
+}  // namespace
+
 QString historyHeader(const QString &student, const QString &testName)
 {
-    return QStringLiteral("<html><center><h2> History Report for ") + student + QStringLiteral(" </h2><h3> ") + testName
+    return QStringLiteral("<html><center><h2> History Report for ") + latin1Html(student) + QStringLiteral(" </h2><h3> ") + testName
         + QStringLiteral(" </h3></center>Best Possible Result 100%<hr align=left width=100% size=15 NOSHADE COLOR=RED><hr><p>&nbsp;</p></html>");
 }
 
@@ -38,40 +54,98 @@ QString historyRecordLine(const HistoryRecord &r)
 }
 
 bool appendHistory(const QString &file, const QString &scratch, const QString &header, const QString &recordLine,
-                   QString *failure)
+                   QString *failure, QString *refused)
 {
-    // 2. The old history, or a new one holding only the header, goes to the scratch copy.
-    QByteArray old;
-    {
-        QFile f(file);
-        if (f.open(QIODevice::ReadOnly)) {
-            old = f.readAll();
-            if (f.error() != QFileDevice::NoError) {
-                if (failure)
-                    *failure = QStringLiteral("could not be read");
-                return false;
-            }
-        } else if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
-            // Starting afresh would replace every earlier score with this one.
-            if (failure)
-                *failure = QStringLiteral("could not be read");
-            return false;
-        } else {
-            old = header.toLatin1() + "\r\n";
-        }
+    const auto fail = [&](const QString &why) {
+        if (failure)
+            *failure = why;
+        return false;
+    };
+    // 1. A planted name leaves both files alone.
+    const FileCheck check = checkStudentFile(file);
+    const FileRefusal planted = check.refusal != FileRefusal::None ? check.refusal
+        : check.exists && !check.regular                          ? FileRefusal::NotRegular
+                                                                  : FileRefusal::None;
+    if (planted != FileRefusal::None) {
+        const QString text = reportRefusal(file, planted);
+        if (refused)
+            *refused = text;
+        return fail(QStringLiteral("could not be read"));
     }
-    replaceWhole(scratch, old);
-    // 3. to 7. Header, the new record, then every older line; the file is replaced whole.
-    qsizetype firstEnd = old.indexOf('\n');
-    QByteArray first = firstEnd < 0 ? old : old.left(firstEnd);
-    QByteArray rest = firstEnd < 0 ? QByteArray() : old.mid(firstEnd + 1);
-    if (first.endsWith('\r'))
-        first.chop(1);
-    if (replaceWhole(file, first + "\r\n" + recordLine.toLatin1() + "\r\n" + rest) == WriteFault::None)
-        return true;
-    if (failure)
-        *failure = QStringLiteral("could not be written");
-    return false;
+    QFile old;
+    QString why;
+    const bool hadOld = openStudentFile(old, file, QIODevice::ReadOnly, &why);
+    // Starting afresh would replace every earlier score with this one.
+    if (!hadOld && (check.exists || !why.isEmpty()))
+        return fail(QStringLiteral("could not be read"));
+    WholeFileWriter out(file);
+    if (out.open(&why) != WholeFileWriter::Ok) {
+        if (refused)
+            *refused = why;
+        return fail(QStringLiteral("could not be written"));
+    }
+    // 2. The old history, or a new one holding only the header, goes to the
+    // scratch copy; a scratch name held by something else is noted and skipped.
+    QFile copy;
+    QString scratchWhy;
+    bool copying = createScratchFile(copy, scratch, &scratchWhy);
+    // 3. to 7. Header, the new record, then every older line. The old file is
+    // read once in pieces, so even a huge history costs little memory.
+    const QByteArray record = recordLine.toLatin1();
+    bool firstLineDone = false;
+    bool heldCR = false;  // a CR at the end of a piece may end the first line
+    auto take = [&](QByteArray piece) {
+        if (copying && copy.write(piece) != piece.size())
+            copying = false;
+        if (firstLineDone) {
+            out.write(piece);
+            return;
+        }
+        if (heldCR)
+            piece.prepend('\r');
+        heldCR = false;
+        const qsizetype end = piece.indexOf('\n');
+        if (end < 0) {
+            heldCR = piece.endsWith('\r');
+            out.write(heldCR ? piece.chopped(1) : piece);
+            return;
+        }
+        QByteArray first = piece.left(end);
+        if (first.endsWith('\r'))
+            first.chop(1);
+        out.write(first + "\r\n" + record + "\r\n");
+        out.write(piece.mid(end + 1));
+        firstLineDone = true;
+    };
+    bool readOk = true;
+    if (hadOld) {
+        constexpr qint64 kPiece = 64 * 1024;
+        for (;;) {
+            const QByteArray piece = old.read(kPiece);
+            if (piece.isEmpty()) {
+                readOk = old.error() == QFileDevice::NoError;
+                break;
+            }
+            take(piece);
+        }
+    } else {
+        take(header.toLatin1() + "\r\n");
+    }
+    if (!firstLineDone)
+        out.write("\r\n" + record + "\r\n");
+    if (!copying && copy.isOpen()) {
+        copy.close();
+        QFile::remove(scratch);  // half a copy is no copy
+    }
+    if (refused)
+        *refused = scratchWhy;
+    if (!readOk) {
+        out.cancel();
+        return fail(QStringLiteral("could not be read"));
+    }
+    if (out.commit() != WholeFileWriter::Ok)
+        return fail(QStringLiteral("could not be written"));
+    return true;
 }
 
 }  // namespace kz

@@ -23,11 +23,15 @@ QString historyHeader(const QString &student, const QString &testName);
 QString historyRecordLine(const HistoryRecord &r);
 
 // Adds the record directly under the header of `file`, creating the file
-// with its header when missing. The old file is first copied to `scratch`
-// ("temp.hist"), which stays; the new file replaces the old one whole.
-// A history that exists but cannot be read is left untouched: false, with
-// the reason in `failure`. False too when the new file could not be written.
+// with its header when missing. The old file is also copied to `scratch`
+// ("temp.hist", created afresh), which stays; the new file replaces the old
+// one whole, and the old file is read and copied in pieces. False, with the
+// history left untouched and the reason in `failure` ("could not be read",
+// also for a name the file rules of shell/safefile.h refuse, or "could not be
+// written"), when the record was not added. A refused name, of the history or
+// of the scratch copy (whose refusal only skips the copy), is told in full in
+// `refused`.
 bool appendHistory(const QString &file, const QString &scratch, const QString &header, const QString &recordLine,
-                   QString *failure = nullptr);
+                   QString *failure = nullptr, QString *refused = nullptr);
 
 }  // namespace kz

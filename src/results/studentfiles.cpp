@@ -19,13 +19,13 @@ QString historyFileName(const QString &productNumber, const QString &student)
     return QStringLiteral("history.") + productNumber + QLatin1Char('.') + vbTrim(student) + QStringLiteral(".htm");
 }
 
-void readAnswerFlags(Program &p, const QString &fileName)
+void readAnswerFlags(Program &p, const QString &fileName, QString *refused)
 {
     auto &flags = p.plan.answer_flags;
     for (int k = 1; k <= kMaxQuestions; ++k)
         flags[k] = QStringLiteral("0");
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!openStudentFile(f, fileName, QIODevice::ReadOnly, refused))
         return;
     int n = 0;
     while (!f.atEnd()) {
@@ -44,14 +44,14 @@ void readAnswerFlags(Program &p, const QString &fileName)
     }
 }
 
-bool writeAnswerFlags(const Program &p, const QString &fileName)
+bool writeAnswerFlags(const Program &p, const QString &fileName, QString *refused)
 {
     QByteArray out;
     out.reserve(12 * kMaxQuestions);
     for (int k = 1; k <= kMaxQuestions; ++k) {
         out += vbStr(vbVal(p.plan.answer_flags[k])).toLatin1() + ',' + vbStr(qint64(k)).toLatin1() + "\r\n";
     }
-    return replaceWhole(fileName, out) == WriteFault::None;
+    return replaceWhole(fileName, out, refused) == WriteFault::None;
 }
 
 QString studentNameForFiles(const QString &typed)

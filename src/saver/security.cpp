@@ -7,6 +7,9 @@
 #include "shell/maker.h"
 #include "shell/program.h"
 #include "shell/settingsstore.h"
+#include "study/flashstudy.h"
+#include "ui/accessibility.h"
+#include "ui/defaultbutton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -162,6 +165,13 @@ void Security::buildFlashCards()
     Command3->setGeometry(480, 416, 105, 33);
     connect(Command3, &QPushButton::clicked, this, &Security::Command3_Click);
 
+    // Keyboard: the focus rests on the buttons (the card text passes it on),
+    // Enter presses the focused one or "Show Answer", and a ring shows where it is.
+    Text1->setAccessibleName(QStringLiteral("Flash card"));
+    Command3->setAccessibleDescription(QStringLiteral("Leaves the flash cards"));
+    new DefaultButtonKeys(this, [this]() -> QAbstractButton * { return saverMode() ? nullptr : cmd_main; });
+    new FocusRing(this);
+
     const QRect edges[] = {{0, 0, 611, 5}, {606, 0, 5, 462}, {0, 457, 611, 5}, {0, 0, 5, 462}};
     for (int i = 1; i <= 4; ++i) {
         Line[i] = new QFrame(this);
@@ -244,7 +254,9 @@ void Security::loadStep()
     centreWindow(this);
     m_order = shuffledOrder(*m_program.seams.random, m_program.header.question_count);
     m_position = 1;
+    m_deckSize = m_program.header.question_count;
     showCardQuestion();
+    attachFlashCardStudy(m_program, *this);
 }
 
 void Security::unloadStep()
@@ -320,6 +332,9 @@ void Security::setCardText(const QString &text)
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     Text1->setPlainText(shown);
+    // The text box never keeps the focus, so the button that has it reads the card out.
+    if (!saverMode())
+        announce(cmd_main, shown);
 }
 
 void Security::showCardQuestion()
@@ -341,13 +356,21 @@ void Security::cmd_main_Click()
         ++m_position;
         return;
     }
-    if (m_position > m_program.header.question_count || m_position > kMaxQuestions) {
+    if (m_position > m_deckSize || m_position > kMaxQuestions) {
         m_program.seams.dialogs->messageBox(this, QStringLiteral("All flash cards completed"), Dialogs::OkOnly,
                                             QStringLiteral("Flash Cards Completed"));
         m_windows.show(WindowId::pick_a_quiz);
         m_windows.unload(WindowId::Security);
         return;
     }
+    showCardQuestion();
+}
+
+void Security::useDeck(const CardOrder &order, int size)
+{
+    m_order = order;
+    m_deckSize = size;
+    m_position = 1;
     showCardQuestion();
 }
 

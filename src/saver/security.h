@@ -56,6 +56,11 @@ public:
     bool showingQuestion() const { return m_showingQuestion; }
     int position() const { return m_position; }
     const CardOrder &order() const { return m_order; }
+    // The record of the card on screen, and the cards dealt (slots 1..deckSize of the order).
+    int cardRecord() const { return m_cardRecord; }
+    int deckSize() const { return m_deckSize; }
+    // Deals another deck and shows its first question.
+    void useDeck(const CardOrder &order, int size);
 
     // Screen saver. The cycle follows the program's clock: each poll runs one
     // cycle step for every whole second since the last step.
@@ -104,6 +109,7 @@ private:
 
     CardOrder m_order = bankOrder();
     int m_position = 1;
+    int m_deckSize = 0;
     int m_cardRecord = 1;
     bool m_showingQuestion = false;
     QString m_text;

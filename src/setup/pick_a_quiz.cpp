@@ -14,6 +14,10 @@
 #include "shell/maker.h"
 #include "shell/program.h"
 #include "shell/settingsstore.h"
+#include "shell/shelltarget.h"
+#include "study/studymenu.h"
+#include "study/studysession.h"
+#include "ui/accessibility.h"
 #include "ui/artwork.h"
 #include "ui/defaultbutton.h"
 
@@ -26,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QTimer>
@@ -64,14 +69,17 @@ QCheckBox *check(QWidget *parent, const char *name, const QString &text, int x, 
 
 QPushButton *whiteButton(QPushButton *b)
 {
-    b->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid #7a869a; border-radius: 3px; padding: 2px; }"
-                                    "QPushButton:hover { background: #eef4fb; } QPushButton:pressed { background: #dbe7f5; }"));
+    // A white button names its text colour too: a dark desktop would write white on it.
+    b->setStyleSheet(QStringLiteral("QPushButton { background: white; color: black; border: 1px solid #7a869a; border-radius: 3px; padding: 2px; }"
+                                    "QPushButton:hover { background: #eef4fb; } QPushButton:pressed { background: #dbe7f5; }"
+                                    "QPushButton:disabled { color: #6d6d6d; }"));
     return b;
 }
 
 QScrollBar *spinner(QWidget *parent, const char *name, int x, int y, int h, int min, int max, int value)
 {
     auto *s = place(new QScrollBar(Qt::Vertical, parent), name, x, y, 17, h);
+    s->setFocusPolicy(Qt::StrongFocus);  // the arrow keys step it
     s->setRange(min, max);
     s->setValue(value);
     s->setSingleStep(1);
@@ -110,6 +118,7 @@ pick_a_quiz::pick_a_quiz(Program &program, WindowRegistry &windows, QWidget *par
     buildCategoriesTab(pages[2]);
     buildSaverTab(pages[3]);
     buildMenus();
+    new FocusRing(central);
 }
 
 void pick_a_quiz::buildGeneralTab(QWidget *page)
@@ -140,6 +149,12 @@ void pick_a_quiz::buildGeneralTab(QWidget *page)
     Label5 = label(Frame3, "Label5", QStringLiteral("&Questions"), {212, 112, 70, 17});
     Label5->setBuddy(VScroll2);
     connect(VScroll2, &QScrollBar::valueChanged, this, &pick_a_quiz::VScroll2_Change);
+    // The count is set from the keyboard too: Alt+Q or Tab reaches the spinner,
+    // the arrows step it and typed digits replace it.
+    VScroll2->setFocusPolicy(Qt::StrongFocus);
+    VScroll2->setAccessibleName(QStringLiteral("Number of questions to ask"));
+    VScroll2->installEventFilter(this);
+    howmanyq->setAccessibleName(QStringLiteral("Questions to ask"));
 
     Command1 = place(new QPushButton(QStringLiteral("&Start Quiz -A-"), Frame3), "Command1", 400, 22, 145, 45);
     Command1->setToolTip(QStringLiteral("Starts the actual quiz"));
@@ -186,6 +201,7 @@ void pick_a_quiz::buildGeneralTab(QWidget *page)
     txtstudentname->setAlignment(Qt::AlignCenter);
     txtstudentname->setToolTip(QStringLiteral("Type your name here to keep a record of your scores"));
     txtstudentname->setMaxLength(64);
+    txtstudentname->setAccessibleName(QStringLiteral("Your name"));
     connect(txtstudentname, &QLineEdit::textChanged, this, [this](const QString &t) { m_studentName = t; });
     savesettings = whiteButton(place(new QPushButton(QStringLiteral("Sa&ve Settings"), student), "savesettings", 8, 112, 97, 41));
     savesettings->setToolTip(QStringLiteral("This will remember your settings for next time."));
@@ -232,9 +248,11 @@ void pick_a_quiz::buildOptionsTab(QWidget *page)
     timeamount = place(new QLineEdit(QStringLiteral("30"), timer), "timeamount", 40, 88, 33, 18);
     timeamount->setAlignment(Qt::AlignCenter);
     timeamount->setToolTip(QStringLiteral("Limits the amount of time you have to take the quiz."));
-    timeamount->setStyleSheet(QStringLiteral("background: #c0c0c0;"));
+    timeamount->setStyleSheet(QStringLiteral("background: #c0c0c0; color: black;"));
     timeamount->setMaxLength(10);
     VScroll1 = spinner(timer, "VScroll1", 80, 88, 17, 0, 199, 170);
+    VScroll1->setAccessibleName(QStringLiteral("Minutes"));
+    timeamount->setAccessibleName(QStringLiteral("Time limit in minutes"));
     timeamountlabel = label(timer, "timeamountlabel", QStringLiteral("min."), {104, 88, 40, 17});
     connect(timeron, &QCheckBox::clicked, this, &pick_a_quiz::timeron_Click);
     connect(VScroll1, &QScrollBar::valueChanged, this,
@@ -278,6 +296,8 @@ void pick_a_quiz::buildCategoriesTab(QWidget *page)
     lst_cats_not_to_ask = place(new QListWidget(Frame7), "lst_cats_not_to_ask", 336, 48, 193, 212);
     for (QListWidget *l : {lst_cats_to_ask, lst_cats_not_to_ask})
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lst_cats_to_ask->setAccessibleName(QStringLiteral("Categories to Ask"));
+    lst_cats_not_to_ask->setAccessibleName(QStringLiteral("Categories NOT to Ask"));
     auto button = [&](const char *name, const char *text, int y) {
         auto *b = place(new QPushButton(QString::fromLatin1(text), Frame7), name, 272, y, 41, 25);
         b->setFont(msSansSerif(8.25, true));
@@ -333,6 +353,8 @@ void pick_a_quiz::buildSaverTab(QWidget *page)
         l->setFrameShape(QFrame::Box);
         l->setAlignment(Qt::AlignCenter);
     }
+    VScroll4->setAccessibleName(QStringLiteral("Seconds before displaying answers"));
+    VScroll3->setAccessibleName(QStringLiteral("Seconds before displaying correct answers"));
     connect(VScroll4, &QScrollBar::valueChanged, this, [this](int v) { secondsSpinner(VScroll4, lbldisplayans, m_remembered4, v); });
     connect(VScroll3, &QScrollBar::valueChanged, this, [this](int v) { secondsSpinner(VScroll3, lbldisplaycorr, m_remembered3, v); });
 
@@ -358,17 +380,19 @@ void pick_a_quiz::buildMenus()
     QMenu *history = bar->addMenu(QStringLiteral("Histor&y"));
     mnu_viewtestscorehistory = action(history, "mnu_viewtestscorehistory", QStringLiteral("View Test Score History"), &pick_a_quiz::viewHistory);
     mnu_resetuserhistory = action(history, "mnu_resetuserhistory", QStringLiteral("Reset User History"), &pick_a_quiz::resetHistory);
+    addStudyEntries(m_program, *this, history);
     QMenu *mode = bar->addMenu(QStringLiteral("Testing M&ode"));
     mnu_simulatormode = action(mode, "mnu_simulatormode", QStringLiteral("Simulator Mode"), &pick_a_quiz::simulatorMode);
     mnu_learningmode = action(mode, "mnu_learningmode", QStringLiteral("Learning Mode (default)"), &pick_a_quiz::learningMode);
-    QMenu *update = bar->addMenu(QStringLiteral("&Update"));
+    // Alt+U resets the history and Alt+S starts the quiz: these two menus take other letters.
+    QMenu *update = bar->addMenu(QStringLiteral("U&pdate"));
     mnu_checkforupgrade = action(update, "mnu_checkforupgrade", QStringLiteral("Check for Upgrade"), &pick_a_quiz::checkForUpgrade);
-    mnu_savesettings_bar = bar->addAction(QStringLiteral("&Save Settings"));
+    mnu_savesettings_bar = bar->addAction(QStringLiteral("Save Settin&gs"));
     mnu_savesettings_bar->setObjectName(QStringLiteral("mnu_savesettings_bar"));
     connect(mnu_savesettings_bar, &QAction::triggered, this, &pick_a_quiz::saveSettings);
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     mnu_contents = action(help, "mnu_contents", QStringLiteral("&Contents"),
-                          [this] { m_program.seams.shellOpen->open(this, QStringLiteral("kavex.chm"), 1); });
+                          [this] { m_program.seams.shellOpen->open(this, documentTarget(QStringLiteral("kavex.chm"), m_program.program_folder), 1); });
     mnu_about = action(help, "mnu_about", QStringLiteral("&About"), [this] {
         m_windows.unload(WindowId::About1);
         if (auto *about = qobject_cast<QDialog *>(m_windows.load(WindowId::About1)))
@@ -445,6 +469,7 @@ void pick_a_quiz::loadStep()
     if (p.plan.N == 0 && p.plan.quiz_size > 0)
         p.plan.N = p.plan.quiz_size;
     howmanyq->setText(QString::number(shownCount(selectedQuiz())));
+    describeCount();
     howmany->setText(QString::number(p.plan.bank_size));
     if (examFrame)
         lblHowMany->setText(QString::number(p.plan.bank_size));
@@ -538,6 +563,7 @@ void pick_a_quiz::which_quiz_Click(int k)
         Command1->setText(QStringLiteral("Final Exam"));
         howmanyq->setText(howmany->text());
     }
+    describeCount();
 }
 
 int pick_a_quiz::shownCount(int k) const
@@ -550,9 +576,15 @@ int pick_a_quiz::shownCount(int k) const
     return plan.N;
 }
 
-void pick_a_quiz::VScroll2_Change(int value)
+int pick_a_quiz::countBound() const
 {
     const TestPlan &plan = m_program.plan;
+    const int k = selectedQuiz();
+    return (k == 5 || k == 6) ? plan.bank_size : qMin<int>(plan.N, plan.bank_size / 4);
+}
+
+void pick_a_quiz::VScroll2_Change(int value)
+{
     int n = int(vbVal(howmanyq->text()));
     if (value > m_vscroll2Previous) {
         // The down arrow.
@@ -561,13 +593,53 @@ void pick_a_quiz::VScroll2_Change(int value)
             n = 1;
     } else if (value < m_vscroll2Previous) {
         n += 1;
-        const int k = selectedQuiz();
-        const int bound = (k == 5 || k == 6) ? plan.bank_size : qMin<int>(plan.N, plan.bank_size / 4);
+        const int bound = countBound();
         if (n > bound)
             n = bound;
     }
     howmanyq->setText(QString::number(n));
     m_vscroll2Previous = value;
+    m_typingCount = false;
+    describeCount();
+}
+
+void pick_a_quiz::typeCount(QChar digit)
+{
+    // The first digit replaces the count, the next ones add to it; the count
+    // stays between 1 and what the spinner could reach.
+    const QString typed = (m_typingCount ? howmanyq->text() : QString()) + digit;
+    const int n = qBound(1, typed.left(5).toInt(), qMax(1, countBound()));
+    howmanyq->setText(QString::number(n));
+    m_typingCount = n == typed.toInt();
+    describeCount();
+}
+
+void pick_a_quiz::describeCount()
+{
+    VScroll2->setAccessibleDescription(howmanyq->text() + QStringLiteral(" questions; the arrow keys or typed digits change the number"));
+}
+
+bool pick_a_quiz::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == VScroll2 && e->type() == QEvent::FocusIn)
+        m_typingCount = false;
+    if (o == VScroll2 && e->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        const QString text = k->text();
+        const bool digit = text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
+        if (digit && !(k->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+            typeCount(text[0]);
+            return true;
+        }
+        if (k->key() == Qt::Key_Backspace) {
+            const QString shorter = howmanyq->text().chopped(qMin<qsizetype>(1, howmanyq->text().size()));
+            howmanyq->setText(QString::number(qMax(1, shorter.toInt())));
+            m_typingCount = !shorter.isEmpty();
+            describeCount();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(o, e);
 }
 
 void pick_a_quiz::secondsSpinner(QScrollBar *bar, QLabel *lbl, int &remembered, int value)
@@ -754,8 +826,10 @@ void pick_a_quiz::start_the_quiz_from_command1()
         p.cats.cat_asked[c] = 0;
         p.cats.cat_right[c] = 0;
     }
-    for (int r = 1; r <= kMaxQuestions; ++r)
+    for (int r = 1; r <= kMaxQuestions; ++r) {
         p.questions[r].typed_answer.clear();
+        p.run.task_checks[r].clear();  // what an earlier test's task checked
+    }
     // 2.
     p.seams.random->reseedFromClock();
     // 3.
@@ -771,7 +845,10 @@ void pick_a_quiz::start_the_quiz_from_command1()
     plan.student_name = cleanStudentName(m_studentName);
     writeSetting(*p.seams.settings, keys::studentname, plan.student_name);
     // 6.
-    readAnswerFlags(p, answerFlagsFileName(p.header.test_number, plan.student_name));
+    QString refused;
+    readAnswerFlags(p, answerFlagsFileName(p.header.test_number, plan.student_name), &refused);
+    if (!refused.isEmpty())
+        logError(p.seams.clock->now(), QStringLiteral("start_the_quiz_from_command1()"), QStringLiteral("pick_a_quiz"), errPathFileAccess, refused);
     // 7.
     applyQuizOption(p, selectedQuiz(), howmany->text() == howmanyq->text());
     // 8.
@@ -802,10 +879,11 @@ void pick_a_quiz::start_the_quiz_from_command1()
         test->repaint();
     // 11.
     buildAskedList(p, askwrong->isChecked());
+    const bool keepOrder = study::applyStudySelection(p);  // a due review asks most overdue first
     // 12. and 13.
     premarkTest(p);
     // 14.
-    if (o.shuffle_questions == 1 && plan.ask_wrong_mode != 1)
+    if (o.shuffle_questions == 1 && plan.ask_wrong_mode != 1 && !keepOrder)
         shuffleAskedList(p);
     // 15. and 16.
     if (auto *run = dynamic_cast<TestWindow *>(test))
@@ -865,20 +943,10 @@ void pick_a_quiz::checkForUpgrade()
     const QString text = reply ? QString::fromLatin1(*reply) : QString();
 
     // "Version.txt" holds the reply as a quoted string; the last line read back is the offer.
-    const QString versionFile = p.program_folder + QStringLiteral("Version.txt");
-    {
-        QSaveFile f(versionFile);
-        if (f.open(QIODevice::WriteOnly)) {
-            f.write(versionFileContent(text));
-            f.commit();
-        }
-    }
-    QString offered;
-    {
-        QFile f(versionFile);
-        if (f.open(QIODevice::ReadOnly))
-            offered = offeredVersion(f.read(1 << 16));
-    }
+    QString refused;
+    const QString offered = storeAndReadOffer(p.program_folder + QStringLiteral("Version.txt"), text, &refused);
+    if (!refused.isEmpty())
+        logError(p.seams.clock->now(), QStringLiteral("checkForUpgrade()"), QStringLiteral("pick_a_quiz"), errPathFileAccess, refused);
 
     if (versionIsNewer(offered, p.header.version)) {
         if (p.seams.dialogs->messageBox(this, QStringLiteral("There is a update available.  Click OK to download"),

@@ -98,6 +98,7 @@ public:
 
 protected:
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
@@ -108,6 +109,11 @@ private:
     void buildMenus();
     void which_quiz_Click(int k);
     void VScroll2_Change(int value);
+    // The most the count spinner goes up to for the selected quiz option.
+    int countBound() const;
+    // Digits typed on the focused count spinner set the count directly.
+    void typeCount(QChar digit);
+    void describeCount();
     void secondsSpinner(QScrollBar *bar, QLabel *label, int &remembered, int value);
     void timeron_Click();
     void moveNames(QListWidget *from, QListWidget *to, bool all);
@@ -118,6 +124,7 @@ private:
     Program &m_program;
     WindowRegistry &m_windows;
     int m_vscroll2Previous = 1000;
+    bool m_typingCount = false;  // a digit typed now adds to the count instead of replacing it
     int m_remembered4 = 3, m_remembered3 = 6;
     QString m_studentName;  // as typed
 };

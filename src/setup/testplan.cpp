@@ -7,14 +7,40 @@ namespace kz {
 
 QString cleanStudentName(const QString &typed)
 {
-    QString name = typed.toUpper();
-    if (name.trimmed().isEmpty())
-        name = QStringLiteral("STUDENT");
-    for (QChar &c : name) {
-        const ushort u = c.unicode();
-        if (!(u == 32 || (u >= 48 && u <= 57) || (u >= 65 && u <= 90)))
-            c = QLatin1Char(' ');
+    // Letters beyond A..Z stay (with their accents, and the digits of other
+    // scripts), so "JOSÉ" and "JOSÈ" keep files of their own; none of them can
+    // name a folder or step out of one. Composed and decomposed accents are
+    // one form first, so the same typed name always finds the same files.
+    const QString upper = typed.toUpper().normalized(QString::NormalizationForm_C);
+    QString name;
+    name.reserve(upper.size());
+    for (const char32_t c : upper.toUcs4()) {
+        bool kept = c == 32 || (c >= 48 && c <= 57) || (c >= 65 && c <= 90);
+        if (c > 127) {
+            switch (QChar::category(c)) {
+            case QChar::Letter_Uppercase:
+            case QChar::Letter_Lowercase:
+            case QChar::Letter_Titlecase:
+            case QChar::Letter_Modifier:
+            case QChar::Letter_Other:
+            case QChar::Mark_NonSpacing:
+            case QChar::Mark_SpacingCombining:
+            case QChar::Mark_Enclosing:
+            case QChar::Number_DecimalDigit:
+                kept = true;
+                break;
+            default:
+                break;
+            }
+        }
+        if (kept)
+            name += QString::fromUcs4(&c, 1);
+        else
+            name += QLatin1Char(' ');
     }
+    // Tested after cleaning: a name of punctuation only ("../../") is no name.
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("STUDENT");
     return name;
 }
 

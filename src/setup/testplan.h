@@ -8,8 +8,8 @@ namespace kz {
 
 class Program;
 
-// Upper-cased; every character but a blank, a digit or A..Z becomes a blank
-// (same length); an empty or blank name is "STUDENT".
+// Upper-cased; every character but a blank, a digit, A..Z or a letter, accent
+// or digit of another script becomes a blank; a name left blank is "STUDENT".
 QString cleanStudentName(const QString &typed);
 
 enum class AskedListResult { Ready, NothingToRetake };

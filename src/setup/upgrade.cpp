@@ -1,6 +1,7 @@
 #include "upgrade.h"
 
 #include "shell/conversions.h"
+#include "shell/wholefile.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -26,6 +27,16 @@ QString offeredVersion(const QByteArray &fileContent)
 bool versionIsNewer(const QString &offered, const QString &current)
 {
     return vbVal(offered) > vbVal(current);
+}
+
+QString storeAndReadOffer(const QString &path, const QString &reply, QString *refused)
+{
+    if (replaceWhole(path, versionFileContent(reply), refused) == WriteFault::Refused)
+        return {};
+    QFile f;
+    if (!openStudentFile(f, path, QIODevice::ReadOnly, refused))
+        return {};
+    return offeredVersion(f.read(1 << 16));
 }
 
 }  // namespace kz

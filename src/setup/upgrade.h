@@ -13,4 +13,9 @@ QString offeredVersion(const QByteArray &fileContent);
 // Versions compare as numbers: "5.2" is newer than "5.12".
 bool versionIsNewer(const QString &offered, const QString &current);
 
+// Writes the reply to the version file at `path` (whole or not at all) and
+// reads the offer back from it. A name the file rules (shell/safefile.h)
+// refuse is neither written nor read: no offer, and the reason in `refused`.
+QString storeAndReadOffer(const QString &path, const QString &reply, QString *refused = nullptr);
+
 }  // namespace kz

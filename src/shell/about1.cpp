@@ -1,6 +1,7 @@
 #include "about1.h"
 
 #include "shell/program.h"
+#include "shell/safefile.h"
 #include "shell/startupfiles.h"
 #include "ui/artwork.h"
 
@@ -38,6 +39,7 @@ About1::About1(Program &program, WindowRegistry &windows, QWidget *parent)
     pal.setColor(QPalette::Text, pal.color(QPalette::ToolTipText));
     Text1->setPalette(pal);
     Text1->installEventFilter(this);
+    Text1->setAccessibleName(QStringLiteral("Product details"));
 
     Command3 = new QPushButton(QStringLiteral("&E-Mail Support"), this);
     Command3->setObjectName(QStringLiteral("Command3"));
@@ -66,8 +68,10 @@ QString About1::productDetails(const Program &p)
 void About1::loadStep()
 {
     centreWindow(this);
+    // Read only from a regular file: a FIFO of that name would block the window.
+    QFile file;
     QPixmap pm;
-    if (QFile::exists(QStringLiteral("oemsplash.gif")) && pm.load(QStringLiteral("oemsplash.gif")))
+    if (openStudentFile(file, QStringLiteral("oemsplash.gif"), QIODevice::ReadOnly) && pm.loadFromData(file.read(16 << 20)))
         Image1->setPixmap(pm);
     Text1->setPlainText(productDetails(m_program));
 }

@@ -28,15 +28,16 @@ namespace {
 // The value of key in section, or nothing when either is missing.
 std::optional<QString> lookUp(const QString &section, const QString &key, const QString &fileName)
 {
-    QFile f(findFileIgnoringCase(fileName));
-    if (!f.open(QIODevice::ReadOnly))
+    // A result file planted as a FIFO, a device or another user's link reads as no file.
+    QFile f;
+    if (!openStudentFile(f, findFileIgnoringCase(fileName), QIODevice::ReadOnly))
         return std::nullopt;
     // Result files are small; a huge or endless file is read only in part. The
     // read asks for no more than the file holds (a buffer of the whole limit
     // for every lookup of a few-line file would be waste), and the lines are
     // looked at in place: a file of millions of empty lines must not become
     // millions of strings.
-    const qint64 want = f.isSequential() ? kIniReadLimit : qBound<qint64>(0, f.size(), kIniReadLimit);
+    const qint64 want = qBound<qint64>(0, f.size(), kIniReadLimit);
     const QString text = QString::fromUtf8(f.read(want));
     bool inSection = false;
     const QString wantSection = section.trimmed();
@@ -78,14 +79,13 @@ QString readIniString(const QString &section, const QString &key, const QString 
 QString iniValue(const QString &section, const QString &key, const QString &fileName)
 {
     const QString raw = readIniString(section, key, fileName, fileName, 60);
-    if (raw.isEmpty())
-        return {};
-    QString v = vbTrim(raw);
-    const qsizetype nul = v.indexOf(QChar(0));
-    return nul < 0 ? v : v.left(nul);
+    // The value ends at a NUL; blanks before it are trimmed only then, so
+    // "Success \0" reads as "Success".
+    const qsizetype nul = raw.indexOf(QChar(0));
+    return vbTrim(nul < 0 ? raw : raw.left(nul));
 }
 
-bool writeIniFile(const QString &path, const QList<IniSection> &sections)
+bool writeIniFile(const QString &path, const QList<IniSection> &sections, QString *refused)
 {
     QByteArray out;
     for (const auto &s : sections) {
@@ -97,7 +97,7 @@ bool writeIniFile(const QString &path, const QList<IniSection> &sections)
             out += kv.first.toUtf8() + '=' + value.toUtf8() + "\r\n";
         }
     }
-    return replaceWhole(path, out) == WriteFault::None;
+    return replaceWhole(path, out, refused) == WriteFault::None;
 }
 
 }  // namespace kz

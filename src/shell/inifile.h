@@ -26,13 +26,14 @@ QString readIniString(const QString &section, const QString &key, const QString 
                       const QString &fileName, int bufferSize);
 
 // The judging rules' INI value reader: a buffer of 60 characters with the file
-// name as default, the result trimmed of blanks and cut before a NUL.
+// name as default, the result cut before a NUL and then trimmed of blanks.
 QString iniValue(const QString &section, const QString &key, const QString &fileName);
 
 using IniSection = QPair<QString, QList<QPair<QString, QString>>>;
 
 // Writes the whole file at once (a temporary file renamed over the old one), so
-// a reader never sees half of it. Returns false when it could not be written.
-bool writeIniFile(const QString &path, const QList<IniSection> &sections);
+// a reader never sees half of it. Returns false when it could not be written;
+// when the file rules (safefile.h) refused the name, `refused` says why.
+bool writeIniFile(const QString &path, const QList<IniSection> &sections, QString *refused = nullptr);
 
 }  // namespace kz

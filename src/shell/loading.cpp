@@ -1,5 +1,7 @@
 #include "loading.h"
 
+#include "ui/accessibility.h"
+
 namespace kz {
 
 loading::loading(QWidget *parent)
@@ -8,6 +10,7 @@ loading::loading(QWidget *parent)
     setFixedSize(254, 147);
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("kz--loading { border: 1px solid #7a869a; background: white; }"));
+    setPalette(designedPalette(Qt::white));  // dark text on the white box, on any desktop
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(18);
     f.setBold(true);

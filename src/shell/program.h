@@ -7,10 +7,15 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 
 namespace kz {
+
+namespace study {
+class StudySession;
+}
 
 // What the quiz setup decides and the test run reads (record number of asked
 // entry e = quiz_base + (e - 1) * quiz_stride).
@@ -64,6 +69,9 @@ struct RunState {
     // question on screen: only a result written by that run may be judged.
     bool task_program_started = false;
     std::array<QString, kMaxQuestions + 1> answer_text;  // the candidate's answer in words
+    // What the judging of a hands-on task checked, by record, in plain words
+    // ("Wrong: host name is Summit — found Router"); empty for other questions.
+    std::array<QStringList, kMaxQuestions + 1> task_checks;
     std::array<QString, 7> labels;    // "A.\t" .. "F.\t"
     qint16 font_size = 12;
     QString font_name = QStringLiteral("Times New Roman");
@@ -128,6 +136,9 @@ public:
 
     // Last bank fill failure, empty when the fill succeeded.
     QString last_fill_error;
+
+    // The candidate's study record; none (nothing recorded) unless Main sets one.
+    std::shared_ptr<study::StudySession> study_session;
 };
 
 // The folder of the running executable, ending with a separator.

@@ -38,6 +38,19 @@ QUrl shellTargetUrl(const QString &target, const QString &currentDir)
     return QUrl::fromLocalFile(fi.absoluteFilePath());
 }
 
+QString documentTarget(const QString &target, const QString &programFolder)
+{
+    // Only a plain help file name, as the windows name it; addresses and paths stay.
+    const QString name = target.trimmed();
+    if (!name.endsWith(QLatin1String(".chm"), Qt::CaseInsensitive) || name.contains(QLatin1Char(':'))
+        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return target;
+    QString folder = QDir::fromNativeSeparators(programFolder);
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return QStringLiteral("file:///") + folder + QStringLiteral("docs/guide/index.html");
+}
+
 QString mailtoTarget(const QString &recipient, const QList<QPair<QString, QString>> &fields)
 {
     QString target = QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(recipient, "@+"));

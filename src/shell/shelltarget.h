@@ -13,6 +13,12 @@ namespace kz {
 // and local files that do not exist, give an invalid address: nothing opens.
 QUrl shellTargetUrl(const QString &target, const QString &currentDir);
 
+// The help file of the original installation ("kavex.chm", any ".chm" name)
+// maps to the HTML user guide beside the program, "file:///" + program folder
+// + "docs/guide/index.html", the way program names ending in ".exe" map to the
+// companion program of the same name. Other targets stay as they are.
+QString documentTarget(const QString &target, const QString &programFolder);
+
 // A "mailto:" target whose header values are percent-encoded, so a "#", "&"
 // or "?" in a test name or address stays part of its value instead of ending
 // the subject or starting a field of its own.

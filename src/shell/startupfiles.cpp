@@ -4,6 +4,7 @@
 #include "errorlog.h"
 #include "maker.h"
 #include "program.h"
+#include "safefile.h"
 #include "shelltarget.h"
 
 #include <QDir>
@@ -34,16 +35,21 @@ QStringList readLines(QFile &f)
 EditionInfo readEditionFile(const QString &path)
 {
     EditionInfo e;
-    QFileInfo fi(path);
-    if (!fi.exists())
+    // A FIFO, a device or another user's link in its place is no edition: it
+    // is left alone (a FIFO would block the start for good).
+    const FileCheck check = checkStudentFile(path);
+    if (!check.exists)
         return e;
-    e.exists = true;
-    QFile f(path);
+    QFile f;
     QStringList lines;
-    if (fi.isDir() || !f.open(QIODevice::ReadOnly))
+    if (!openStudentFile(f, path, QIODevice::ReadOnly, &e.refused)) {
+        if (!e.refused.isEmpty())
+            return e;
         e.errors << errPathFileAccess;
-    else
+    } else {
         lines = readLines(f);
+    }
+    e.exists = true;
     if (lines.size() >= 1)
         e.code = lines[0];
     else
@@ -59,12 +65,10 @@ EditionInfo readEditionFile(const QString &path)
 PartnerInfo readPartnerTagFile(const QString &path)
 {
     PartnerInfo p;
-    QFileInfo fi(path);
-    if (!fi.exists())
-        return p;
-    QFile f(path);
-    if (fi.isDir() || !f.open(QIODevice::ReadOnly)) {
-        p.error = errPathFileAccess;
+    QFile f;
+    if (!openStudentFile(f, path, QIODevice::ReadOnly, &p.refused)) {
+        if (!p.refused.isEmpty() || QFileInfo::exists(path))
+            p.error = errPathFileAccess;
         return p;
     }
     for (const QString &line : readLines(f)) {
@@ -79,10 +83,13 @@ PartnerInfo readPartnerTagFile(const QString &path)
 
 QString surveyAddress(const Program &p, const QString &email)
 {
-    QString name = p.header.test_name;
-    name.replace(QLatin1Char('#'), QLatin1String("%23"));
-    return maker::surveyPage() + QStringLiteral("?prodid=") + p.header.product_number + QStringLiteral("&email=")
-        + email + QStringLiteral("&name=") + name;
+    // Each value is encoded whole: an address or a name holding "&", "#", "="
+    // or "+" must not add, cut or change fields of the query.
+    const auto encoded = [](const QString &value, const QByteArray &keep = {}) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(value, keep));
+    };
+    return maker::surveyPage() + QStringLiteral("?prodid=") + encoded(p.header.product_number) + QStringLiteral("&email=")
+        + encoded(email, "@") + QStringLiteral("&name=") + encoded(p.header.test_name);
 }
 
 QString supportMailTarget(const Program &p)
@@ -99,19 +106,33 @@ QString supportMailTarget(const Program &p)
     return mailtoTarget(recipient, {{QStringLiteral("subject"), QStringLiteral("Assistance Requested")}, {QStringLiteral("BODY"), body}});
 }
 
-bool probeWritePermission(const QString &folder, int *error)
+bool probeWritePermission(const QString &folder, int *error, QString *refused)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("file.wrt"));
-    if (!QFileInfo::exists(path)) {
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly)) {
+    QString why;
+    const FileCheck check = checkStudentFile(path);
+    if (check.refusal == FileRefusal::None && check.exists && !check.regular)
+        why = reportRefusal(path, FileRefusal::NotRegular);
+    else if (check.refusal != FileRefusal::None)
+        why = reportRefusal(path, check.refusal);
+    if (!why.isEmpty()) {
+        // Nothing is created through a link or in place of a special file.
+        if (error)
+            *error = errPathFileAccess;
+        if (refused)
+            *refused = why;
+        return false;
+    }
+    if (!check.exists) {
+        QFile f;
+        if (createScratchFile(f, path, refused)) {
             f.write("TEST\r\n");
             f.close();
         } else if (error) {
             *error = errPermissionDenied;
         }
     }
-    return QFileInfo::exists(path);
+    return checkStudentFile(path).regular;
 }
 
 }  // namespace kz

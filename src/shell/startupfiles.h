@@ -16,9 +16,11 @@ struct EditionInfo {
     QString support;      // line 2: an e-mail address or the maker's code word
     bool foreign = false;
     QList<int> errors;    // error numbers of lines that could not be read
+    QString refused;      // why a planted name (FIFO, device, link) was left alone; then no edition
 };
 
-// Reads the edition file "oem.oem" at `path`. A missing file is no edition.
+// Reads the edition file "oem.oem" at `path`. A missing file is no edition, nor
+// is one the file rules (safefile.h) refuse.
 // A file with fewer than two lines reports "Input past end of file" for each
 // missing line, and the flag is still decided from what was read.
 EditionInfo readEditionFile(const QString &path);
@@ -27,19 +29,23 @@ struct PartnerInfo {
     bool found = false;
     QString code;
     int error = 0;  // set when the file exists but cannot be read
+    QString refused;  // why a planted name was left alone
 };
 
 // The partner tag file: the first line containing "_plw" (any case) names partner "plw".
 PartnerInfo readPartnerTagFile(const QString &path);
 
-// The feedback survey page address; "#" in the test name becomes "%23", nothing else is encoded.
+// The feedback survey page address; the product number, the e-mail address and
+// the test name are each percent-encoded ("#" becomes "%23", "&" "%26").
 QString surveyAddress(const Program &p, const QString &email);
 
 // The support "mailto:" target of the About box.
 QString supportMailTarget(const Program &p);
 
 // The permission probe: creates "file.wrt" with the line "TEST" when it is
-// missing. Returns whether the file exists afterwards.
-bool probeWritePermission(const QString &folder, int *error = nullptr);
+// missing, never through a link. Returns whether the file exists afterwards.
+// A link the file rules refuse, or a special file, in its place gives false
+// with the reason in `refused`.
+bool probeWritePermission(const QString &folder, int *error = nullptr, QString *refused = nullptr);
 
 }  // namespace kz

@@ -6,8 +6,11 @@
 #include "shell/errorlog.h"
 #include "shell/maker.h"
 #include "shell/program.h"
+#include "shell/safefile.h"
 #include "shell/settingsstore.h"
+#include "shell/shelltarget.h"
 #include "shell/startupfiles.h"
+#include "ui/accessibility.h"
 #include "ui/artwork.h"
 
 #include <QApplication>
@@ -26,7 +29,9 @@ QLabel *makeLabel(QLabel *l, const char *name, QRect geometry, const QFont &font
     l->setGeometry(geometry);
     l->setFont(font);
     l->setAttribute(Qt::WA_TranslucentBackground);
-    l->setStyleSheet(QStringLiteral("background: transparent;"));
+    // A style sheet takes the label out of its window's palette: it names the
+    // dark text of the white window itself.
+    l->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
     return l;
 }
 }  // namespace
@@ -37,9 +42,8 @@ Welcome::Welcome(Program &program, WindowRegistry &windows, QWidget *parent)
 {
     setFixedSize(611, 493);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    // White with dark text, whatever the desktop's palette.
+    setPalette(designedPalette(Qt::white));
     setWindowIcon(artwork::windowIcon());
     const qreal dpr = devicePixelRatioF();
 
@@ -63,12 +67,16 @@ Welcome::Welcome(Program &program, WindowRegistry &windows, QWidget *parent)
     cmd_start_real = makeButton("cmd_start_real", {256, 400, 121, 49}, artwork::Button::Start);
     cmd_start_real->setFont(msSansSerif(9.75, true));
     cmd_start_real->setAccessibleName(QStringLiteral("Start"));
+    cmd_start_real->setAccessibleDescription(QStringLiteral("Opens the quiz setup"));
     help_command = makeButton("help_command", {536, 360, 65, 25}, artwork::Button::Help);
     help_command->setAccessibleName(QStringLiteral("Help"));
+    help_command->setAccessibleDescription(QStringLiteral("Opens the user guide in your web browser"));
     About = makeButton("About", {536, 392, 65, 25}, artwork::Button::About);
     About->setAccessibleName(QStringLiteral("About"));
+    About->setAccessibleDescription(QStringLiteral("Shows the version and support details"));
     Command1 = makeButton("Command1", {536, 424, 65, 25}, artwork::Button::Exit);
     Command1->setAccessibleName(QStringLiteral("Exit"));
+    Command1->setAccessibleDescription(QStringLiteral("Ends the program"));
 
     Label6 = makeLabel(new QLabel(this), "Label6", {32, 192, 561, 25}, msSansSerif(9.75));
     Label6->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -110,6 +118,11 @@ Welcome::Welcome(Program &program, WindowRegistry &windows, QWidget *parent)
     Label7 = new ClickLabel(this);
     makeLabel(Label7, "Label7", {8, 368, 169, 129}, font());
     Label7->setCursor(Qt::PointingHandCursor);
+    Label7->setAccessibleName(QStringLiteral("Money-back guarantee"));
+    // The links are reached with Tab and opened with Enter, like the buttons.
+    for (ClickLabel *link : {lblFeedback, lblEULALink, Label7})
+        link->setFocusPolicy(Qt::TabFocus);
+    lblEULALink->setAccessibleDescription(QStringLiteral("Opens the licence agreement"));
 
     lblOEMGreeting = makeLabel(new QLabel(this), "lblOEMGreeting", {32, 0, 561, 21}, msSansSerif(12, true));
     lblOEMGreeting->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -125,10 +138,18 @@ Welcome::Welcome(Program &program, WindowRegistry &windows, QWidget *parent)
     // The picture buttons and links sit above the background.
     for (QWidget *w : std::initializer_list<QWidget *>{Label7, cmd_start_real, help_command, About, Command1, lblFeedback, lblEULALink})
         w->raise();
+    // Tab follows the buttons from Start down the right-hand column, then the links.
+    setTabOrder(cmd_start_real, help_command);
+    setTabOrder(help_command, About);
+    setTabOrder(About, Command1);
+    setTabOrder(Command1, lblFeedback);
+    setTabOrder(lblFeedback, lblEULALink);
+    setTabOrder(lblEULALink, Label7);
+    new FocusRing(this);
 
     connect(cmd_start_real, &QAbstractButton::clicked, this, &Welcome::start_quiz_click_sub);
     connect(help_command, &QAbstractButton::clicked, this,
-            [this] { m_program.seams.shellOpen->open(this, QStringLiteral("kavex.chm"), 1); });
+            [this] { m_program.seams.shellOpen->open(this, documentTarget(QStringLiteral("kavex.chm"), m_program.program_folder), 1); });
     connect(About, &QAbstractButton::clicked, this, [this] {
         m_windows.unload(WindowId::About1);
         m_windows.show(WindowId::About1);
@@ -149,6 +170,11 @@ QList<PictureButton *> Welcome::pictureButtons() const
 void Welcome::logFailure(int number, const QString &context)
 {
     logError(m_program.seams.clock->now(), context, QStringLiteral("Welcome"), number);
+}
+
+void Welcome::logRefusal(const QString &reason)
+{
+    logError(m_program.seams.clock->now(), QStringLiteral("Welcome form load()"), QStringLiteral("Welcome"), errPathFileAccess, reason);
 }
 
 void Welcome::loadStep()
@@ -180,10 +206,17 @@ void Welcome::loadStep()
 
     // 5. Background picture of an edition, from the current directory.
     {
-        QImageReader reader(QStringLiteral("oemsplash.jpg"));
-        const QImage img = reader.read();
+        QFile file;
+        QString refused;
+        QImage img;
+        if (openStudentFile(file, QStringLiteral("oemsplash.jpg"), QIODevice::ReadOnly, &refused)) {
+            QImageReader reader(&file);
+            img = reader.read();
+        }
         if (!img.isNull())
             Image1->setPixmap(QPixmap::fromImage(img));
+        else if (!refused.isEmpty())
+            logRefusal(refused);
         else
             logFailure(QFileInfo::exists(QStringLiteral("oemsplash.jpg")) ? errInvalidPicture : errFileNotFound);
     }
@@ -192,6 +225,8 @@ void Welcome::loadStep()
     p.foreign_edition = false;
     {
         const EditionInfo e = readEditionFile(QStringLiteral("oem.oem"));
+        if (!e.refused.isEmpty())
+            logRefusal(e.refused);
         if (e.exists) {
             p.edition_code = e.code;
             p.edition_support = e.support;
@@ -232,7 +267,9 @@ void Welcome::loadStep()
     // 15. Partner branding.
     {
         const PartnerInfo partner = readPartnerTagFile(p.program_folder + p.data_base_name + QStringLiteral(".log"));
-        if (partner.error)
+        if (!partner.refused.isEmpty())
+            logRefusal(partner.refused);
+        else if (partner.error)
             logFailure(partner.error);
         p.partner_found = partner.found;
         p.partner_code = partner.code;
@@ -279,8 +316,11 @@ void Welcome::loadStep()
 
     // 21. Permission probe.
     int probeError = 0;
-    if (!probeWritePermission(QDir::currentPath(), &probeError)) {
-        if (probeError)
+    QString probeRefused;
+    if (!probeWritePermission(QDir::currentPath(), &probeError, &probeRefused)) {
+        if (!probeRefused.isEmpty())
+            logRefusal(probeRefused);
+        else if (probeError)
             logFailure(probeError);
         p.seams.dialogs->messageBox(this,
                                     QStringLiteral("You do not appear to have file system permissions.  Please log off and log on as administrator."),

@@ -52,6 +52,8 @@ protected:
 
 private:
     void logFailure(int number, const QString &context = QStringLiteral("Welcome form load()"));
+    // A planted name (link, FIFO, device) in place of a start-up file, left alone.
+    void logRefusal(const QString &reason);
     void activateStep();
 
     Program &m_program;

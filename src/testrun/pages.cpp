@@ -4,6 +4,7 @@
 #include "shell/seams.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace kz {
 
@@ -13,6 +14,26 @@ const QString Q = QStringLiteral("\"");
 QString trimStr(qint64 n)
 {
     return vbTrim(vbStr(n));
+}
+
+// Text for an attribute value: the bank's markup read as words, quoted safely.
+QString attributeText(const QString &markup)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString t = markupToLine(markup).remove(tag).simplified();
+    return t.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('"'), QLatin1String("&quot;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"));
+}
+
+// What assistive technology reads for an answer, and the tooltip that names
+// its key: the name is the letter and the answer as the page shows them.
+QString answerAttributes(const QString &label, const QString &answer)
+{
+    const QString letter = label.left(1).toUpper();
+    return QStringLiteral(" aria-label=\"") + attributeText(letter + QStringLiteral(". ") + answer) + QStringLiteral("\" title=\"Alt+")
+        + letter + QStringLiteral("\"");
 }
 }  // namespace
 
@@ -100,7 +121,7 @@ QString build_tab_strip(const QString &resourceFolder, int active)
         picture = picture.left(picture.size() - 4) + QStringLiteral("_active.gif");
     return QStringLiteral("<tr><td align=top height=2>") + QStringLiteral("<img  align=top onclick=") + Q
         + QStringLiteral("tabclick(") + QStringLiteral("1") + QStringLiteral(")") + Q + QStringLiteral(" src=") + Q
-        + resourceFolder + picture + Q + QStringLiteral(">") + QStringLiteral("</td></tr>");
+        + resourceFolder + picture + Q + QStringLiteral(" alt=\"Question\"") + QStringLiteral(">") + QStringLiteral("</td></tr>");
 }
 
 QString build_no_select_script()
@@ -154,6 +175,11 @@ QString tutorAddress(const QString &tutorSite, const QString &testNumber, const 
     return a;
 }
 
+QString diagramAlt(int slot)
+{
+    return QStringLiteral(" alt=\"Diagram ") + trimStr(slot) + QStringLiteral("\"");
+}
+
 bool isShownDiagram(const QString &slot)
 {
     const QString t = vbTrim(slot);
@@ -190,10 +216,12 @@ QString build_question_html(const QuestionPage &pg, const QuestionRecord &w, con
         for (int i = 1; i <= pg.answerCount && i <= kAnswerPositions; ++i) {
             if (radio) {
                 h += CRLF + QStringLiteral("<input ") + checkedAt(i) + QStringLiteral(" type=radio accesskey=") + Q + key(i) + Q
-                    + QStringLiteral(" ") + QStringLiteral(" name=\"radio1\" value=V") + trimStr(i) + QStringLiteral(">") + pg.labels[i]
+                    + answerAttributes(pg.labels[i], w.answers[i]) + QStringLiteral(" ") + QStringLiteral(" name=\"radio1\" value=V") + trimStr(i)
+                    + QStringLiteral(">") + pg.labels[i]
                     + w.answers[i] + QStringLiteral("</option><br>");
             } else {
-                h += QStringLiteral("<input type=checkbox accesskey=") + Q + key(i) + Q + QStringLiteral(" ") + checkedAt(i)
+                h += QStringLiteral("<input type=checkbox accesskey=") + Q + key(i) + Q + answerAttributes(pg.labels[i], w.answers[i])
+                    + QStringLiteral(" ") + checkedAt(i)
                     + QStringLiteral(" name=ans") + trimStr(i) + QStringLiteral(" value=") + trimStr(i) + QStringLiteral(">")
                     + pg.labels[i] + w.answers[i] + QStringLiteral("</option><br>") + CRLF;
             }
@@ -203,7 +231,7 @@ QString build_question_html(const QuestionPage &pg, const QuestionRecord &w, con
         typed.remove(QLatin1Char('"')).remove(QLatin1Char('\''));
         h += QStringLiteral("<SCRIPT LANGUAGE=VBScript>") + CRLF + QStringLiteral("varcount=1 ") + CRLF
             + QStringLiteral(" questiontype=\"fill\" </SCRIPT>") + CRLF + QStringLiteral("<p>&nbsp;</p>");
-        h += QStringLiteral("<p align=center><input type=text name=txt_fill size=40 value=") + Q + typed + Q
+        h += QStringLiteral("<p align=center><input type=text name=txt_fill aria-label=\"Type the answer\" size=40 value=") + Q + typed + Q
             + QStringLiteral("></p onblur=alert(\"hi\")>") + QStringLiteral("<p align=center><b>Please Type Answer In Box Above</b></p>")
             + QStringLiteral("<br>");
     }
@@ -255,7 +283,7 @@ QString build_question_html(const QuestionPage &pg, const QuestionRecord &w, con
     for (int i = 1; i <= kSlots; ++i) {
         if (isShownDiagram(w.diagrams[i]))
             h += QStringLiteral("<hr>Diagram ") + vbStr(qint64(i)) + QStringLiteral("<br>") + QStringLiteral("<img src=") + Q + pg.resourceFolder
-                + w.diagrams[i] + Q + QStringLiteral("><p>");
+                + w.diagrams[i] + Q + diagramAlt(i) + QStringLiteral("><p>");
     }
     if (!vbTrim(w.tutor).isEmpty()) {
         const QString address = tutorAddress(pg.tutorSite, pg.testNumber, w.tutor);

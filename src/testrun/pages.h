@@ -73,5 +73,8 @@ QString build_question_html(const QuestionPage &page, const QuestionRecord &work
 
 // Diagram slots that never show as pictures.
 bool isShownDiagram(const QString &slot);
+// The alternative text of a diagram picture: its caption on the page,
+// " alt=\"Diagram 2\"", ready to follow the picture's address.
+QString diagramAlt(int slot);
 
 }  // namespace kz

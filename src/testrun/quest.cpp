@@ -9,10 +9,14 @@
 #include "shell/maker.h"
 #include "shell/program.h"
 #include "shell/settingsstore.h"
+#include "shell/shelltarget.h"
+#include "shell/wholefile.h"
+#include "study/studysession.h"
 #include "testrun/judging.h"
 #include "testrun/pages.h"
 #include "testrun/testrun.h"
 #include "testrun/theanswer.h"
+#include "ui/accessibility.h"
 #include "ui/artwork.h"
 #include "ui/defaultbutton.h"
 
@@ -26,13 +30,13 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QProcess>
-#include <QSaveFile>
 
 namespace kz {
 
 namespace {
 const QColor kBlueBack(0x2E, 0x76, 0xAB);
 const int kSizes[] = {0, 8, 10, 12, 14, 18, 20};
+const QString kAnswerKeys = QStringLiteral("Alt+A to Alt+F choose an answer, the arrow keys move between the answers, Enter goes on to the next question.");
 
 QLabel *sideLabel(QWidget *parent, const char *name, const QString &text, QRect g, const QFont &f)
 {
@@ -41,15 +45,16 @@ QLabel *sideLabel(QWidget *parent, const char *name, const QString &text, QRect 
     return l;
 }
 
-// Writes the lines of a simulator exchange file, each ended by CR LF.
-void writeLines(const QString &path, const QStringList &lines)
+// Writes the lines of a simulator exchange file, each ended by CR LF, whole or
+// not at all. Returns why a planted name was left alone, or nothing.
+QString writeLines(const QString &path, const QStringList &lines)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
+    QByteArray bytes;
     for (const QString &l : lines)
-        f.write(l.toLocal8Bit() + "\r\n");
-    f.commit();
+        bytes += l.toLocal8Bit() + "\r\n";
+    QString refused;
+    replaceWhole(path, bytes, &refused);
+    return refused;
 }
 
 QString quizLetter(int option)
@@ -96,12 +101,13 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
     connect(WebBrowser1, &WebBrowser::completed, this, [this] { m_program.run.page_loaded = true; });
     connect(WebBrowser1, &WebBrowser::openExternally, this,
             [this](const QString &target) { m_program.seams.shellOpen->open(this, target, 1); });
+    WebBrowser1->folders = [this] { return QStringList{m_program.resource_folder, m_program.program_folder}; };
 
     Frame1 = place(new QWidget(central), "Frame1", 624, 0, 49, 385);
     Frame1->setAutoFillBackground(true);
-    QPalette white = Frame1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Frame1->setPalette(white);
+    // The white panel keeps its dark text on a dark desktop too.
+    Frame1->setPalette(designedPalette(Qt::white));
+    Frame1->setAccessibleName(QStringLiteral("Question number and score"));
     const QFont small = fontOf("Arial", 8.25, false);
     Label3 = sideLabel(Frame1, "Label3", QStringLiteral("QUEST #"), {0, 8, 49, 17}, fontOf("Arial", 8.25, true));
     Label3->setAlignment(Qt::AlignCenter);
@@ -139,7 +145,7 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
     frame2 = place(new QWidget(central), "frame2", 0, 392, 673, 65);
     whatdoin = sideLabel(frame2, "whatdoin", QString(), {8, 0, 516, 25}, small);
     whatdoin->setAlignment(Qt::AlignCenter);
-    whatdoin->setStyleSheet(QStringLiteral("color: white;"));
+    whatdoin->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     const QFont barFont = fontOf("Arial", 8.25, true);
     cluebutton = place(new QPushButton(QStringLiteral("CLUE"), frame2), "cluebutton", 8, 16, 49, 25);
     cmdtutor = place(new QPushButton(QStringLiteral("Online Tutor"), frame2), "cmdtutor", 56, 16, 81, 25);
@@ -169,7 +175,7 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
                 return;
             m_windows.show(WindowId::Exhibit);
             if (auto *w = m_windows.window<FileViewer>(WindowId::Exhibit))
-                w->showFile(m_program.resource_folder + file);
+                w->showFile(m_program.resource_folder + file, QStringLiteral("Exhibit %1").arg(i + 1));
         });
         connect(diagrambutton[i], &QPushButton::clicked, this, [this, i] {
             const QString file = m_program.run.working.diagrams[i + 1];
@@ -177,11 +183,12 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
                 return;
             m_windows.show(WindowId::Diagram);
             if (auto *w = m_windows.window<FileViewer>(WindowId::Diagram))
-                w->showFile(m_program.resource_folder + file);
+                w->showFile(m_program.resource_folder + file, QStringLiteral("Diagram %1").arg(i + 1));
         });
     }
     for (QPushButton *b : {cluebutton, cmdtutor})
         b->setFont(barFont);
+    describeControls();
 
     connect(cmd_buttons[0], &QPushButton::clicked, this, &quest::next_click);
     connect(cmd_buttons[1], &QPushButton::clicked, this, &quest::back_click);
@@ -210,6 +217,23 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
     setMinimumSize(636 - 8, 464 - 27);
     qApp->installEventFilter(this);
     new DefaultButtonKeys(this, [this] { return cmd_buttons[0]; });
+    new FocusRing(central);
+}
+
+void quest::describeControls()
+{
+    WebBrowser1->setAccessibleName(QStringLiteral("Question"));
+    WebBrowser1->setAccessibleDescription(kAnswerKeys);
+    cmd_buttons[0]->setAccessibleDescription(QStringLiteral("Judges your answer and shows the next question (Enter)"));
+    cmd_buttons[1]->setAccessibleDescription(QStringLiteral("Goes back to the previous question (Alt+K)"));
+    cmd_buttons[2]->setAccessibleDescription(QStringLiteral("Starts the simulator for this task"));
+    cmd_buttons[3]->setAccessibleDescription(QStringLiteral("Starts the drag-and-drop exercise for this task"));
+    cluebutton->setAccessibleName(QStringLiteral("Clue"));
+    cluebutton->setAccessibleDescription(QStringLiteral("Shows a clue for this question"));
+    for (int i = 0; i < 3; ++i) {
+        exhibitbutton[i]->setAccessibleDescription(QStringLiteral("Opens exhibit %1 of this question").arg(i + 1));
+        diagrambutton[i]->setAccessibleDescription(QStringLiteral("Opens diagram %1 of this question").arg(i + 1));
+    }
 }
 
 void quest::buildMenus()
@@ -319,7 +343,9 @@ void quest::buildMenus()
     });
     connect(mnu_webmail, &QAction::triggered, this, &quest::webmailClick);
     connect(mnu_changeemailadd, &QAction::triggered, this, &quest::changeEmailClick);
-    connect(menu_contents, &QAction::triggered, this, [this] { m_program.seams.shellOpen->open(this, QStringLiteral("kavex.chm"), 1); });
+    connect(menu_contents, &QAction::triggered, this, [this] {
+        m_program.seams.shellOpen->open(this, documentTarget(QStringLiteral("kavex.chm"), m_program.program_folder), 1);
+    });
     connect(menu_about, &QAction::triggered, this, [this] {
         m_windows.unload(WindowId::About1);
         if (auto *about = qobject_cast<QDialog *>(m_windows.load(WindowId::About1)))
@@ -351,9 +377,9 @@ void quest::changeEmailClick()
     writeSetting(*p.seams.settings, keys::email, answer);
 }
 
-void quest::logFailure(int number, const QString &context)
+void quest::logFailure(int number, const QString &context, const QString &description)
 {
-    logError(m_program.seams.clock->now(), context, QStringLiteral("quest3"), number);
+    logError(m_program.seams.clock->now(), context, QStringLiteral("quest3"), number, description);
 }
 
 QString quest::statusLine(bool atLoad) const
@@ -443,6 +469,14 @@ void quest::unloadStep()
 void quest::closeEvent(QCloseEvent *e)
 {
     e->ignore();
+    // A test under way is not thrown away by a stray close: the candidate says so first.
+    const RunState &run = m_program.run;
+    const bool underWay = !m_ended && run.position >= 1 && run.position <= m_program.plan.N;
+    if (underWay
+        && m_program.seams.dialogs->messageBox(this, QStringLiteral("End this test? Your answers so far will be lost."),
+                                               int(Dialogs::YesNo) | int(Dialogs::Question), QStringLiteral("End Test"))
+            != Dialogs::Yes)
+        return;
     m_windows.unload(WindowId::quest);
 }
 
@@ -473,8 +507,17 @@ bool quest::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::KeyPress) {
         auto *w = qobject_cast<QWidget *>(o);
         auto *k = static_cast<QKeyEvent *>(e);
-        if (w && w->window() == this && k->modifiers() == Qt::AltModifier)
+        if (w && w->window() == this && k->modifiers() == Qt::AltModifier) {
+            const bool inPage = w == WebBrowser1 || WebBrowser1->isAncestorOf(w);
             WebBrowser1->setFocus();
+            // An answer's letter pressed on a button goes on to the page, so
+            // Alt+B chooses answer B wherever the focus was.
+            if (!inPage && k->key() >= Qt::Key_A && k->key() <= Qt::Key_F) {
+                QKeyEvent again(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat());
+                QApplication::sendEvent(WebBrowser1->focusProxy() ? WebBrowser1->focusProxy() : WebBrowser1, &again);
+                return true;
+            }
+        }
     }
     return QMainWindow::eventFilter(o, e);
 }
@@ -513,6 +556,7 @@ void quest::start_first_question()
     run.current_record = 0;
     run.position = 0;
     m_program.right_count = 0;
+    study::testStarted(m_program, this);
     show_quest();
 }
 
@@ -544,6 +588,7 @@ void quest::set_wow_question_html(const QString &page)
     extras.fontPoints = run.font_size < 1 ? 12 : run.font_size;
     extras.fontFamily = run.font_name;
     extras.focusFirstControl = true;
+    extras.arrowKeys = true;
     extras.hookTarget = this;
     extras.hookMethod = QStringLiteral("HTML_Click");
     giveFocus(WebBrowser1);
@@ -612,7 +657,28 @@ void quest::show_quest()
     if (!openingOk)
         logFailure(errFileNotFound, QStringLiteral("show_quest()"));
     set_wow_question_html(opening + testRun().questionHtml(p.resource_folder, p.header.test_number));
-    // 17.
+    study::questionShown(p);
+    // 17. The focus goes where the candidate answers: into the page when it
+    // holds answers (a Space or typed text must reach them, not Next), to the
+    // launch button of a hands-on task, otherwise to Next.
+    focusForAnswer();
+}
+
+void quest::focusForAnswer()
+{
+    const QString &kind = m_program.run.input_kind;
+    if (kind == kinds::radio || kind == kinds::check || kind == kinds::fill || kind == kinds::winSim) {
+        // The page's own focus went in with the write; the view takes the
+        // keyboard once the step has ended.
+        giveFocus(WebBrowser1);
+        return;
+    }
+    for (QPushButton *launch : {cmd_buttons[2], cmd_buttons[3]}) {
+        if (!launch->isHidden()) {
+            giveFocus(launch);
+            return;
+        }
+    }
     giveFocus(cmd_buttons[0]);
 }
 
@@ -641,15 +707,20 @@ void quest::prepareSimulatorTask()
         // is removed there as well as in the program folder.
         QFile::remove(p.program_folder + QStringLiteral("sim_showme.txt"));
         QFile::remove(QDir::current().filePath(QStringLiteral("sim_showme.txt")));
-        writeLines(QDir::current().filePath(QStringLiteral("sim.txt")), {w.question});
+        QStringList refused;
+        refused << writeLines(QDir::current().filePath(QStringLiteral("sim.txt")), {w.question});
         if (!w.clue.isEmpty())
-            writeLines(QDir::current().filePath(QStringLiteral("sim_showme.txt")), {w.clue});
+            refused << writeLines(QDir::current().filePath(QStringLiteral("sim_showme.txt")), {w.clue});
         QStringList grading;
         for (int i = 1; i <= kAnswerPositions; ++i) {
             if (!vbTrim(w.answers[i]).isEmpty())
                 grading << vbTrim(w.answers[i]);
         }
-        writeLines(QDir::current().filePath(QStringLiteral("answers.txt")), grading);
+        refused << writeLines(QDir::current().filePath(QStringLiteral("answers.txt")), grading);
+        for (const QString &why : refused) {
+            if (!why.isEmpty())
+                logFailure(errPathFileAccess, QStringLiteral("show_quest()"), why);
+        }
         // The out-file of an earlier task must not grade this one.
         if (QFile::exists(findFileIgnoringCase(outIniPath(p.program_folder))))
             QFile::remove(findFileIgnoringCase(outIniPath(p.program_folder)));
@@ -800,6 +871,14 @@ void quest::check_answer()
     if (r < 1 || r > kMaxQuestions)
         return;
     const bool right = model.judge(m_program.program_folder);
+    study::answerJudged(m_program, this);
+    // Said before the answer window opens, so the verdict is heard first.
+    const LiveScore s = model.score();
+    announce(this, QStringLiteral("Question %1 %2. Score: %3 of %4 right.")
+                       .arg(m_program.run.position)
+                       .arg(right ? QStringLiteral("right") : QStringLiteral("wrong"))
+                       .arg(s.right)
+                       .arg(s.judged));
     if (model.showsAnswerAfter(right))
         show_answer();
     calculate_score();
@@ -811,6 +890,7 @@ void quest::calculate_score()
     Program &p = m_program;
     const LiveScore s = testRun().score();
     score->setText(s.text());
+    score->setAccessibleName(QStringLiteral("Score: %1 of %2 right").arg(s.right).arg(s.judged));
     if (const auto pct = s.percent())
         Percent_Right->setText(vbStr(*pct) + QStringLiteral("%"));
     if (s.judged == 0) {
@@ -882,7 +962,9 @@ void quest::end_the_test()
     // 2.
     p.run.position = qint16(p.run.position - 1);
     // 3.
-    writeAnswerFlags(p, answerFlagsFileName(p.header.test_number, p.plan.student_name));
+    QString refused;
+    if (!writeAnswerFlags(p, answerFlagsFileName(p.header.test_number, p.plan.student_name), &refused) && !refused.isEmpty())
+        logFailure(errPathFileAccess, QStringLiteral("end_the_test()"), refused);
     // 4. and 5.
     m_windows.unload(WindowId::finalscore);
     m_windows.show(WindowId::finalscore);
@@ -907,6 +989,9 @@ void quest::setFont(int sizeIndex, const QString &name)
         menufont[1]->setChecked(menufont[1]->text() == run.font_name);
         menufont[2]->setChecked(menufont[2]->text() == run.font_name);
     }
+    // The page is written anew in the new font; what was chosen or typed on
+    // it so far is kept, unjudged, as Back keeps it.
+    storeAnswer(true);
     testRun().repeat();
     show_quest();
 }
@@ -934,7 +1019,8 @@ void quest::show_answer(AnswerDisplay display)
     if (!answer)
         return;
     answer->cmdtutor->hide();
-    answer->set_wow_explanation_html(composed);
+    answer->set_wow_explanation_html(composed + taskChecksHtml(p));
+    announce(answer, verdictInWords(p));
     // 10.
     answer->webLink = lastWebLink(composed);
     answer->webcmd->setVisible(!answer->webLink.isEmpty());

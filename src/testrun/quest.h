@@ -66,6 +66,8 @@ protected:
 private:
     // The rules of the running test, over the program's test state.
     TestRun testRun();
+    void describeControls();
+    void focusForAnswer();
     void buildMenus();
     void storeAnswer(bool forBack);
     void set_wow_question_html(const QString &page);
@@ -79,7 +81,7 @@ private:
     void startProgram(const QString &program, const QStringList &arguments, const QString &context);
     void clearTaskResultBeforeLaunch();
     void setFont(int sizeIndex, const QString &name);
-    void logFailure(int number, const QString &context);
+    void logFailure(int number, const QString &context, const QString &description = {});
     void webmailClick();
     void changeEmailClick();
 

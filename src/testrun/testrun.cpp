@@ -141,14 +141,22 @@ bool TestRun::judge(const QString &programFolder)
     const QuestionRecord &w = m_run.working;
     bool right = true;
     m_run.answer_text[r].clear();
+    m_run.task_checks[r].clear();
     const QString &marker = w.diagrams[1];
     if (marker == kMarkerDragDrop || marker == kMarkerDesktopSim || marker == kMarkerDesktopSim2) {
         // Only a result of a run started for this question counts.
         const QString file = taskResultFile(programFolder, w);
         right = m_run.task_program_started && resultFileSaysSuccess(file);
+        // Read before the file goes: the answer window tells what to fix.
+        if (!m_run.task_program_started)
+            m_run.task_checks[r] = {QStringLiteral("The exercise was not started from this question, so there was nothing to check.")};
+        else
+            m_run.task_checks[r] = taskResultFeedback(file);
         QFile::remove(findFileIgnoringCase(file));
     } else if (marker == kMarkerRouterSim) {
-        right = routerSimIsRight(w, outIniPath(programFolder));
+        const QString outIni = outIniPath(programFolder);
+        right = routerSimIsRight(w, outIni);
+        m_run.task_checks[r] = routerSimFeedback(w, outIni);
     } else {
         if (isFillIn(w)) {
             m_run.answer_text[r] = record.typed_answer;

@@ -6,9 +6,13 @@
 #include "shell/settingsstore.h"
 #include "shell/shelltarget.h"
 #include "testrun/pages.h"
+#include "ui/accessibility.h"
 #include "ui/artwork.h"
+#include "ui/defaultbutton.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QShortcut>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QTimer>
@@ -56,8 +60,10 @@ QString composeAnswerText(const Program &p, const QString &resourceFolder)
     applyImagePaths(copy, resourceFolder);
     const int r = run.current_record;
     const bool right = run.verdict == 1;
+    // What the candidate typed is text, never markup: escaped, it cannot run
+    // as script here, in the results window's detail or in print.
     QString result = right ? QStringLiteral("Correct.") + QStringLiteral("<br>") + QStringLiteral("The answer(s): ")
-                           : QStringLiteral("Incorrect.  Your answer was: ") + (r >= 1 && r <= kMaxQuestions ? run.answer_text[r] : QString())
+                           : QStringLiteral("Incorrect.  Your answer was: ") + (r >= 1 && r <= kMaxQuestions ? run.answer_text[r].toHtmlEscaped() : QString())
             + QStringLiteral("<br>") + QStringLiteral("The correct answer(s): ");
     if (isFillIn(w)) {
         result += copy.answers[1];
@@ -80,6 +86,46 @@ QString composeAnswerText(const Program &p, const QString &resourceFolder)
     if (m == kMarkerRouterSim || m == kMarkerDragDrop || m == kMarkerDesktopSim || m == kMarkerDesktopSim2)
         text = copy.explanation + QStringLiteral("<br><br>") + w.reference;
     return text;
+}
+
+namespace {
+bool isTaskRecord(const QuestionRecord &w)
+{
+    const QString &m = w.diagrams[1];
+    return m == kMarkerRouterSim || m == kMarkerDragDrop || m == kMarkerDesktopSim || m == kMarkerDesktopSim2;
+}
+}  // namespace
+
+QString taskChecksHtml(const Program &p)
+{
+    const int r = p.run.current_record;
+    if (r < 1 || r > kMaxQuestions || !isTaskRecord(p.questions[r]))
+        return {};
+    const qint16 st = p.questions[r].status;
+    if (st != 1 && st != 2)
+        return {};
+    QString html = QStringLiteral("<hr><p><b>Your result: ") + (st == 1 ? QStringLiteral("right") : QStringLiteral("wrong"))
+        + QStringLiteral("</b></p>");
+    const QStringList &checks = p.run.task_checks[r];
+    if (!checks.isEmpty()) {
+        html += QStringLiteral("<p>What was checked:</p><ul>");
+        for (const QString &line : checks)
+            html += QStringLiteral("<li>") + line.toHtmlEscaped() + QStringLiteral("</li>");
+        html += QStringLiteral("</ul>");
+    }
+    return html;
+}
+
+QString verdictInWords(const Program &p)
+{
+    const int r = p.run.current_record;
+    QString words = p.run.verdict == 1 ? QStringLiteral("Correct.") : QStringLiteral("Incorrect.");
+    if (r >= 1 && r <= kMaxQuestions && !taskChecksHtml(p).isEmpty()) {
+        words = p.questions[r].status == 1 ? QStringLiteral("Your result: right.") : QStringLiteral("Your result: wrong.");
+        for (const QString &line : p.run.task_checks[r])
+            words += QLatin1Char(' ') + line + (line.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
+    }
+    return words;
 }
 
 QString lastWebLink(const QString &text)
@@ -130,6 +176,7 @@ theanswer::theanswer(Program &program, WindowRegistry &windows, QWidget *parent)
     text1->setGeometry(8, 8, 617, 361);
     connect(text1, &WebBrowser::completed, this, [this] { m_program.run.page_loaded = true; });
     connect(text1, &WebBrowser::openExternally, this, [this](const QString &t) { m_program.seams.shellOpen->open(this, t, 1); });
+    text1->folders = [this] { return QStringList{m_program.resource_folder, m_program.program_folder}; };
     Frame1 = new QWidget(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(7, 368, 617, 73);
@@ -150,6 +197,16 @@ theanswer::theanswer(Program &program, WindowRegistry &windows, QWidget *parent)
     Closeb = button("Closeb", "&Close", {472, 24, 137, 33});
     Closeb->setFont(fontOf("MS Sans Serif", 8.25, true));
     Closeb->setDefault(true);
+    text1->setAccessibleName(QStringLiteral("Answer and explanation"));
+    Closeb->setAccessibleDescription(QStringLiteral("Closes the answer and goes on with the test (Enter or Esc)"));
+    webcmd->setAccessibleDescription(QStringLiteral("Opens the reference in your web browser"));
+    Command2->setAccessibleDescription(QStringLiteral("Prints this answer"));
+    new FocusRing(this);
+    // Enter and Esc close the window from inside the explanation too, as from a
+    // button; the page would keep Esc for itself.
+    new DefaultButtonKeys(this, [this] { return Closeb; });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, Closeb, &QPushButton::click);
 
     connect(Command1, &QPushButton::clicked, this, &theanswer::Command1_Click);
     connect(webcmd, &QPushButton::clicked, this, [this] { m_program.seams.shellOpen->open(this, webLink, 1); });
@@ -182,6 +239,13 @@ void theanswer::loadStep()
     m_heightDiff = height() - text1->height();
     m_barDistance = height() - Frame1->y();
     centreWindow(this);
+}
+
+void theanswer::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // The keyboard starts in the explanation, where the arrows scroll it.
+    QTimer::singleShot(0, text1, [this] { text1->setFocus(Qt::OtherFocusReason); });
 }
 
 void theanswer::closeEvent(QCloseEvent *e)
@@ -227,7 +291,7 @@ void theanswer::set_wow_explanation_html(const QString &composed)
         if (d.isEmpty() || d == kMarkerRouterSim || d == kMarkerDragDrop || d == kMarkerDesktopSim || d == kMarkerDesktopSim2)
             continue;
         text += CRLF + QStringLiteral("<hr>Diagram ") + vbStr(qint64(i)) + QStringLiteral("<br>") + CRLF + QStringLiteral("<img src=") + Q
-            + p.resource_folder + w.diagrams[i] + Q + QStringLiteral("><p>");
+            + p.resource_folder + w.diagrams[i] + Q + diagramAlt(i) + QStringLiteral("><p>");
     }
     // 6. Tutor block.
     if (!vbTrim(w.tutor).isEmpty()) {
@@ -294,12 +358,15 @@ FileViewer::FileViewer(Program &program, WindowRegistry &, bool diagram, QWidget
     browser->setObjectName(diagram ? QStringLiteral("Image1") : QStringLiteral("text1"));
     browser->setGeometry(diagram ? QRect(8, 8, 713, 425) : QRect(8, 8, 657, 337));
     connect(browser, &WebBrowser::openExternally, this, [this](const QString &t) { m_program.seams.shellOpen->open(this, t, 1); });
+    browser->folders = [this] { return QStringList{m_program.resource_folder, m_program.program_folder}; };
     Command1 = new QPushButton(QStringLiteral("&Close"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(diagram ? QRect(308, 440, 113, 25) : QRect(272, 352, 97, 17));
     if (diagram)
         Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
+    browser->setAccessibleName(windowTitle());
+    new FocusRing(this);
 }
 
 void FileViewer::loadStep()
@@ -310,8 +377,11 @@ void FileViewer::loadStep()
     centreWindow(this);
 }
 
-void FileViewer::showFile(const QString &path)
+void FileViewer::showFile(const QString &path, const QString &caption)
 {
+    // A picture shown on its own has no text: its caption is what a screen reader says.
+    browser->setAccessibleName(caption.isEmpty() ? windowTitle() : caption);
+    browser->setAccessibleDescription(QFileInfo(path).fileName());
     browser->navigate(path);
     update();
 }

@@ -31,6 +31,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
@@ -45,7 +46,8 @@ class FileViewer : public QDialog, public KzWindow {
 public:
     FileViewer(Program &program, WindowRegistry &windows, bool diagram, QWidget *parent = nullptr);
     void loadStep() override;
-    void showFile(const QString &path);
+    // `caption` names the picture or text for assistive technology ("Diagram 2").
+    void showFile(const QString &path, const QString &caption = {});
 
     WebBrowser *browser;  // "text1" on the exhibit window, "Image1" on the diagram window
     QPushButton *Command1;
@@ -62,6 +64,13 @@ private:
 
 // The composed answer text of `show_answer` (result line, body, placement).
 QString composeAnswerText(const Program &p, const QString &resourceFolder);
+// What the judging of a hands-on task checked, as a block that follows the
+// explanation: the result, then each check in plain words. Empty for other
+// questions and for a task not judged yet.
+QString taskChecksHtml(const Program &p);
+// The same for assistive technology: the verdict, then the checks.
+QString verdictInWords(const Program &p);
+
 // The last "HTTP://" address of a text, cut at a blank, CR, LF or "<"; empty when none.
 QString lastWebLink(const QString &text);
 // The feedback e-mail address for the current question.

@@ -1,11 +1,15 @@
 #include "webbrowser.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -16,12 +20,37 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 
 namespace kz {
 
 namespace {
-// Our scripts run in their own world: page scripts can reach neither the bridge nor our helpers.
+Q_LOGGING_CATEGORY(lcPages, "kz.pages")
+
+// How long after the user's click or key a navigation still counts as theirs.
+constexpr qint64 kGestureMs = 5000;
+
+// Our scripts run in their own world: page scripts can reach neither the bridge
+// nor our helpers. Page script itself is off, so only ours runs at all.
 constexpr quint32 kOurWorld = QWebEngineScript::ApplicationWorld;
+
+// The path as the file system knows it: links resolved where the file exists.
+QString realPath(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+
+bool isInside(const QString &path, const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    QString f = realPath(folder);
+    if (!f.endsWith(QLatin1Char('/')))
+        f += QLatin1Char('/');
+    return realPath(path).startsWith(f);
+}
 
 QString jsString(const QString &s)
 {
@@ -49,6 +78,22 @@ QString focusScript()
     return QStringLiteral("(function(){ var f = document.forms['frm']; if (!f || !f.elements.length) return false;"
                           " var e = f.elements[0]; if (e.type == 'button' && f.elements['NEXT']) f.elements['NEXT'].focus();"
                           " else e.focus(); return true; })()");
+}
+
+// Radio buttons already move with the arrows; check boxes only take Space.
+// The listener sits on the form, which every write makes anew.
+QString arrowKeysScript()
+{
+    return QStringLiteral(
+        "(function(){ var f = document.forms['frm']; if (!f || f.kzArrows) return false; f.kzArrows = true;"
+        " f.addEventListener('keydown', function(e){"
+        "  var t = e.target; if (!t || t.type != 'checkbox' || e.altKey || e.ctrlKey || e.metaKey) return;"
+        "  var d = (e.key == 'ArrowDown' || e.key == 'ArrowRight') ? 1 : (e.key == 'ArrowUp' || e.key == 'ArrowLeft') ? -1 : 0;"
+        "  if (!d) return;"
+        "  var boxes = Array.prototype.filter.call(f.elements, function(x){ return x.type == 'checkbox'; });"
+        "  var i = boxes.indexOf(t) + d;"
+        "  if (i >= 0 && i < boxes.length) { boxes[i].focus(); e.preventDefault(); }"
+        " }); return true; })()");
 }
 
 // Gives the list of the slots hooked.
@@ -84,27 +129,49 @@ private:
     WebBrowser *m_owner;
 };
 
-// Lets through only the loads the program asks for; everything else leaves
-// for the desktop.
+// Every request a page makes: only files of our own folders load; every
+// other scheme, host and WebSocket is refused.
+class WebBrowser::Guard : public QWebEngineUrlRequestInterceptor {
+public:
+    explicit Guard(WebBrowser *owner) : QWebEngineUrlRequestInterceptor(owner), m_owner(owner) {}
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QUrl url = info.requestUrl();
+        if (m_owner->mayLoad(url))
+            return;
+        info.block(true);
+        qCInfo(lcPages).noquote() << "refused" << url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+        emit m_owner->refused(url);
+    }
+
+private:
+    WebBrowser *m_owner;
+};
+
+// Lets through only the loads the program asks for. A page leaves the view
+// only on the user's click on a link, and only for a web or mail address or
+// a file of the resource folder, which go to the desktop.
 class WebBrowser::Page : public QWebEnginePage {
 public:
     Page(QWebEngineProfile *profile, WebBrowser *owner) : QWebEnginePage(profile, owner), m_owner(owner) {}
-    bool expectOwnLoad = false;
+    QUrl ownLoad;  // the address navigate() asked for, until it starts
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
-        Q_UNUSED(type);
-        if (!isMainFrame)
-            return url.isLocalFile() || url.scheme() == QLatin1String("data");
-        if (expectOwnLoad) {
-            expectOwnLoad = false;
+        if (isMainFrame && !ownLoad.isEmpty() && url.matches(ownLoad, QUrl::NormalizePathSegments)) {
+            ownLoad.clear();
             return true;
         }
-        const QString scheme = url.scheme().toLower();
-        if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto")
-            || scheme == QLatin1String("file"))
-            emit m_owner->openExternally(url.isLocalFile() ? url.toLocalFile() : url.toString());
+        // Our pages have no frames of their own; a frame shows nothing from outside.
+        if (!isMainFrame)
+            return m_owner->mayLoad(url);
+        // A script's navigation passes for a link click too; the user's own
+        // mouse or key in the view is what tells them apart.
+        if (type == NavigationTypeLinkClicked && m_owner->takeUserGesture())
+            m_owner->handOver(url);
+        else
+            qCInfo(lcPages).noquote() << "refused a navigation the user did not click:" << url.toString(QUrl::RemoveQuery);
         return false;
     }
 
@@ -116,12 +183,24 @@ WebBrowser::WebBrowser(QWidget *parent) : QWebEngineView(parent)
 {
     m_page = new Page(QWebEngineProfile::defaultProfile(), this);
     setPage(m_page);
+    m_page->setUrlRequestInterceptor(new Guard(this));
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
     setContextMenuPolicy(Qt::NoContextMenu);
     QWebEngineSettings *s = m_page->settings();
+    // Our pages need no script of their own: the focus, font, hook and form
+    // scripts run in our own world, which this switch does not reach. Without
+    // page script a page can open no socket, read no file and start no WebRTC.
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // Needed for a page over the resource folder's blank page to show even its
+    // own pictures; which files a page may load is the request guard's call.
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 
@@ -146,14 +225,58 @@ WebBrowser::WebBrowser(QWidget *parent) : QWebEngineView(parent)
         m_loading = false;
         emit completed();
     });
+    // A link that asks for a new window (target="_blank") goes to the desktop
+    // too, on a click only; a page opens no window by itself.
     connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
-        const QUrl u = request.requestedUrl();
-        emit openExternally(u.isLocalFile() ? u.toLocalFile() : u.toString());
+        if (request.isUserInitiated() && takeUserGesture())
+            handOver(request.requestedUrl());
     });
     printDialog = [](QPrinter &printer, QWidget *parent) {
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
     };
+}
+
+bool WebBrowser::event(QEvent *e)
+{
+    // The engine draws and takes input in a child widget of its own, made
+    // (and remade) as it needs one; watch each for the user's clicks and keys.
+    if (e->type() == QEvent::ChildAdded) {
+        if (QObject *child = static_cast<QChildEvent *>(e)->child(); child && child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    return QWebEngineView::event(e);
+}
+
+bool WebBrowser::eventFilter(QObject *watched, QEvent *e)
+{
+    bool gesture = e->type() == QEvent::MouseButtonRelease;
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        gesture = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    }
+    if (gesture) {
+        if (!m_clock.isValid())
+            m_clock.start();
+        const qint64 now = m_clock.elapsed();
+        while (!m_gestures.isEmpty() && now - m_gestures.first() >= kGestureMs)
+            m_gestures.removeFirst();
+        m_gestures.append(now);
+    }
+    return QWebEngineView::eventFilter(watched, e);
+}
+
+bool WebBrowser::takeUserGesture()
+{
+    // A navigation follows the click that caused it within moments (a busy
+    // machine may take seconds); each click lets one navigation through.
+    const qint64 now = m_clock.isValid() ? m_clock.elapsed() : 0;
+    while (!m_gestures.isEmpty()) {
+        const qint64 at = m_gestures.takeFirst();
+        if (now - at < kGestureMs)
+            return true;
+    }
+    return false;
 }
 
 WebBrowser::~WebBrowser()
@@ -164,9 +287,51 @@ WebBrowser::~WebBrowser()
 
 void WebBrowser::navigate(const QString &address)
 {
-    m_page->expectOwnLoad = true;
+    const QUrl url = fileAddress(address);
+    m_pageFolder = QFileInfo(url.toLocalFile()).absolutePath();
+    m_page->ownLoad = url;
     m_loading = true;
-    m_page->load(fileAddress(address));
+    m_page->load(url);
+}
+
+QStringList WebBrowser::readableFolders() const
+{
+    QStringList list = folders ? folders() : QStringList();
+    list.removeAll(QString());
+    if (list.isEmpty() && !m_pageFolder.isEmpty())
+        list << m_pageFolder;
+    return list;
+}
+
+bool WebBrowser::mayLoad(const QUrl &url) const
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString path = url.toLocalFile();
+    for (const QString &folder : readableFolders()) {
+        if (isInside(path, folder))
+            return true;
+    }
+    return false;
+}
+
+void WebBrowser::handOver(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto")) {
+        emit openExternally(url.toString());
+        return;
+    }
+    // A file only from the first folder (the resource folder: exhibits and
+    // diagrams), and only a regular one: never a program or a desktop entry elsewhere.
+    const QStringList list = readableFolders();
+    if (url.isLocalFile() && !list.isEmpty() && isInside(url.toLocalFile(), list.first())
+        && QFileInfo(realPath(url.toLocalFile())).isFile()) {
+        emit openExternally(url.toLocalFile());
+        return;
+    }
+    qCInfo(lcPages).noquote() << "kept from the desktop:" << url.toString(QUrl::RemoveQuery);
+    emit refused(url);
 }
 
 QVariant WebBrowser::waitFor(const std::function<void(std::function<void(const QVariant &)>)> &start, int timeoutMs, bool *ok)
@@ -206,7 +371,7 @@ bool WebBrowser::writeDocument(const QString &text, int timeoutMs)
     bool ok = false;
     const QString script = QStringLiteral("document.open(); document.write(") + jsString(text)
         + QStringLiteral("); document.close(); true;");
-    waitFor([this, script](auto reply) { m_page->runJavaScript(script, QWebEngineScript::MainWorld, reply); }, timeoutMs, &ok);
+    waitFor([this, script](auto reply) { m_page->runJavaScript(script, kOurWorld, reply); }, timeoutMs, &ok);
     return ok;
 }
 
@@ -227,6 +392,8 @@ bool WebBrowser::writePage(const QString &text, const PageExtras &extras, int ti
         script += fontScript(extras.fontPoints, extras.fontFamily) + QLatin1Char(';');
     if (extras.focusFirstControl)
         script += focusScript() + QLatin1Char(';');
+    if (extras.arrowKeys)
+        script += arrowKeysScript() + QLatin1Char(';');
     script += QStringLiteral(" return ") + (extras.hookTarget ? hookScript() : QStringLiteral("[]")) + QStringLiteral("; })()");
     bool ok = false;
     const QVariant found = waitFor([this, script](auto reply) { m_page->runJavaScript(script, kOurWorld, reply); }, timeoutMs, &ok);
@@ -239,6 +406,11 @@ void WebBrowser::focusFirstFormControl()
 {
     setFocus();
     evaluate(focusScript());
+}
+
+void WebBrowser::arrowKeysBetweenAnswers()
+{
+    evaluate(arrowKeysScript());
 }
 
 void WebBrowser::applyPageFont(int points, const QString &family)

@@ -2,6 +2,7 @@
 
 #include "clshtmlevent.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWebEngineView>
 #include <array>
@@ -15,8 +16,12 @@ namespace kz {
 
 // The embedded browser of the question, answer, exhibit and diagram windows:
 // navigate to a local file, write a whole document, hook the exhibit links,
-// read the answer form, print and take the focus. Pages are ours; anything
-// that would leave them goes to the desktop through `openExternally`.
+// read the answer form, print and take the focus. Pages are built from bank
+// text, so they are held in: page script is off (our own scripts run in a
+// world of their own), a page loads only files of our folders, and it leaves
+// the view only through the user's click on a link, for a web or mail address
+// or a file of the resource folder, which go to the desktop through
+// `openExternally`. Everything else is refused and reported by `refused`.
 class WebBrowser : public QWebEngineView {
     Q_OBJECT
 public:
@@ -45,6 +50,7 @@ public:
         int fontPoints = 0;  // 0: no font rule
         QString fontFamily;
         bool focusFirstControl = false;
+        bool arrowKeys = false;  // arrows move between the check boxes too
         QObject *hookTarget = nullptr;
         QString hookMethod;
     };
@@ -56,6 +62,9 @@ public:
     // The effect of the page's focus script: the first control of form "frm",
     // or its "NEXT" button when the first control is a button.
     void focusFirstFormControl();
+    // The arrow keys move between the check boxes of form "frm" as they move
+    // between its radio buttons; installed again after each write.
+    void arrowKeysBetweenAnswers();
     // Applies the font the page's style block names, and fits pictures to the page's width.
     void applyPageFont(int points, const QString &family);
 
@@ -84,19 +93,36 @@ public:
     // Replaces the print dialog (tests print to a file without showing it).
     std::function<bool(QPrinter &, QWidget *)> printDialog;
 
+    // The folders whose files pages may load: the resource folder first (its
+    // exhibits and diagrams may also go to the desktop on a click), then the
+    // program folder. Unset, only the folder of the page navigate() loaded.
+    std::function<QStringList()> folders;
+    bool mayLoad(const QUrl &url) const;
+
     // Creates the web engine early so the first page appears without its cold start.
     static void warmUp();
     // warmUp() once `window` has painted for the first time.
     static void warmUpAfterPainted(QWidget *window);
 
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 signals:
     void completed();
     void openExternally(const QString &target);
+    // A request or a navigation of the page that was not let through.
+    void refused(const QUrl &url);
 
 private:
     class Page;
     class Bridge;
     void adoptHooks(const QVariant &found, QObject *target, const QString &method);
+    class Guard;
+    QStringList readableFolders() const;
+    void handOver(const QUrl &url);
+    // Whether the user clicked or pressed a key in the view a moment ago; used up by asking.
+    bool takeUserGesture();
     QVariant waitFor(const std::function<void(std::function<void(const QVariant &)>)> &start, int timeoutMs, bool *ok);
 
     Page *m_page;
@@ -104,6 +130,9 @@ private:
     QWebChannel *m_channel;
     std::array<std::unique_ptr<clsHTMLEvent>, 4> m_sinks;  // slots 1..3
     bool m_loading = false;
+    QString m_pageFolder;
+    QElapsedTimer m_clock;
+    QList<qint64> m_gestures;  // when the user's recent clicks and keys came, oldest first
     int m_pendingScripts = 0;
     int m_roundTrips = 0;
     QPointer<QObject> m_waitGuard;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace kz {
@@ -15,6 +16,15 @@ signals:
     void clicked();
 
 protected:
+    // A link taken by the keyboard opens with Enter or Space, as a button would.
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && !e->isAutoRepeat()) {
+            emit clicked();
+            return;
+        }
+        QLabel::keyPressEvent(e);
+    }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))

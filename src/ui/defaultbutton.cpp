@@ -42,6 +42,10 @@ bool DefaultButtonKeys::eventFilter(QObject *o, QEvent *e)
         button = m_current ? m_current() : nullptr;
     if (!button || !button->isVisible() || !button->isEnabled())
         return false;
+    // A held key repeats: one press is one click, so holding Enter can never
+    // carry the candidate past questions with nothing chosen.
+    if (key->isAutoRepeat())
+        return true;
     button->click();
     return true;
 }

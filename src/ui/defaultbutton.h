@@ -13,7 +13,7 @@ namespace kz {
 // QPushButton::setDefault only inside a QDialog; our main windows get the same
 // from this filter, which also sees Enter pressed inside an embedded page (a
 // fill-in box, a radio button). A focused push button takes Enter itself, and
-// a multi-line text keeps it for its own line breaks.
+// a multi-line text keeps it for its own line breaks. A held Enter clicks once.
 class DefaultButtonKeys : public QObject {
 public:
     using Finder = std::function<QAbstractButton *()>;

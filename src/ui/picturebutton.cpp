@@ -1,5 +1,6 @@
 #include "picturebutton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -36,6 +37,17 @@ void PictureButton::mouseMoveEvent(QMouseEvent *e)
         update();
     }
     QAbstractButton::mouseMoveEvent(e);
+}
+
+void PictureButton::keyPressEvent(QKeyEvent *e)
+{
+    // Enter presses a focused picture button as it presses any other button
+    // of our windows; Space works through the base class.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
 }
 
 void PictureButton::paintEvent(QPaintEvent *)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -19,7 +20,8 @@ Dialogs::Answer QtDialogs::messageBox(QObject *owner, const QString &text, int b
 {
     QMessageBox box(qobject_cast<QWidget *>(owner));
     box.setWindowTitle(title.isEmpty() ? m_title : title);
-    // Messages can carry outside text (file and question names): never markup.
+    // Messages carry outside text (a student's name from the settings, file
+    // names): shown as it is, it can never become a link or a picture.
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (buttonsAndIcon & 0x0F) {
@@ -56,10 +58,13 @@ Dialogs::Answer QtDialogs::messageBox(QObject *owner, const QString &text, int b
 QString QtDialogs::inputBox(QObject *owner, const QString &prompt, const QString &title,
                             const QString &proposed)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(qobject_cast<QWidget *>(owner), title.isEmpty() ? m_title : title,
-                                               prompt, QLineEdit::Normal, proposed, &ok);
-    return ok ? text : QString();
+    QInputDialog box(qobject_cast<QWidget *>(owner));
+    box.setWindowTitle(title.isEmpty() ? m_title : title);
+    box.setLabelText(prompt);
+    box.setTextValue(proposed);
+    for (QLabel *label : box.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 QString QtDialogs::openFileName(QObject *owner, const QString &title, const QString &filter)

@@ -19,7 +19,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/kavex-zerud bin/kavex-zerud-ccna lib/kavex-zerud/kavex lib/kavex-zerud/kavex_ccna lib/kavex-zerud/q_bottom.ini \
          lib/kavex-zerud/EULA.txt lib/kavex-zerud/juniper/blank.htm share/applications/kavex-zerud.desktop \
          share/metainfo/kavex-zerud.metainfo.xml share/icons/hicolor/scalable/apps/kavex-zerud.svg \
-         share/icons/hicolor/48x48/apps/kavex-zerud.png; do
+         share/icons/hicolor/48x48/apps/kavex-zerud.png lib/kavex-zerud/docs/guide/index.html \
+         lib/kavex-zerud/docs/guide/keyboard.html lib/kavex-zerud/docs/screenshots/welcome.png; do
     [ -e "$prefix/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 

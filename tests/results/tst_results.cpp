@@ -1,5 +1,6 @@
 // The results window, "testing.log" and the score history, in real windows.
 
+#include "accesscheck.h"
 #include "runfixture.h"
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 
 using namespace kz;
 using kz::test::RunFixture;
+using namespace kz::test;
 
 namespace {
 // A finished test of N asked positions: position i asks record i; `right`
@@ -428,6 +430,47 @@ private slots:
         QVERIFY2(log.contains("finalscore"), log.constData());
     }
 
+    // The append copies the old history in pieces of 64 KiB: line ends on the
+    // pieces' seams, and a first line longer than a piece, come out byte for byte.
+    void appendHistory_bigHistoryByteForByte_data()
+    {
+        QTest::addColumn<QByteArray>("old");
+        const int piece = 64 * 1024;
+        QTest::newRow("first line longer than a piece") << QByteArray(3 * piece + 17, 'h') + "\r\nrest\r\n";
+        QTest::newRow("CR LF across the seam") << QByteArray(piece - 1, 'h') + "\r\n" + QByteArray(piece, 'r');
+        QTest::newRow("CR ending a piece, no LF after it") << QByteArray(piece - 1, 'h') + "\rstill the first line\r\nrest";
+        QTest::newRow("LF starting a piece") << QByteArray(piece, 'h') + "\nrest";
+        QTest::newRow("no line end, CR at the very end") << QByteArray(2 * piece, 'h') + "\r";
+        QTest::newRow("many lines over many pieces") << QByteArray("head\r\n") + QByteArray("<p>line</p>\r\n").repeated(40000);
+    }
+    void appendHistory_bigHistoryByteForByte()
+    {
+        QFETCH(QByteArray, old);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("history.90002.JOHN.htm"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(old) == old.size());
+        f.close();
+        const QString record = QStringLiteral("<p>record</p>");
+        QVERIFY(appendHistory(file, dir.filePath(QStringLiteral("temp.hist")), QStringLiteral("unused header"), record));
+        const qsizetype end = old.indexOf('\n');
+        QByteArray first = end < 0 ? old : old.left(end);
+        if (first.endsWith('\r'))
+            first.chop(1);
+        const QByteArray rest = end < 0 ? QByteArray() : old.mid(end + 1);
+        QCOMPARE(RunFixture::readFile(file), first + "\r\n" + record.toLatin1() + "\r\n" + rest);
+        QCOMPARE(RunFixture::readFile(dir.filePath(QStringLiteral("temp.hist"))), old);
+    }
+
+    // A student name beyond Latin-1 keeps its letters in the Latin-1 history.
+    void historyHeader_keepsLettersBeyondLatin1()
+    {
+        const QString header = historyHeader(QStringLiteral("\u0416\u041e\u0420\u0410 \u00c9"), QStringLiteral("T"));
+        QVERIFY2(header.contains(QStringLiteral("History Report for &#1046;&#1054;&#1056;&#1040; \u00c9 </h2>")), qPrintable(header));
+        for (const QChar c : header)
+            QVERIFY(c.unicode() <= 0xFF);
+    }
+
     void historyHeading_data()
     {
         QTest::addColumn<int>("option");
@@ -469,6 +512,129 @@ private slots:
         QVERIFY(QFile::exists(QDir(f.cwd).filePath(QStringLiteral("temp.hist"))));
         QCOMPARE(fileLines(history).size(), 2);
         QVERIFY(fileLines(history)[1].startsWith(QStringLiteral("<p><b> Final Exam - Results:</b><br> 50%&nbsp;&nbsp;(1/2)")));
+    }
+
+    // ---- Used by everyone ----
+
+    // Each line says right or wrong: a tick or a cross to the eye, the word to
+    // a screen reader, the whole question on hover; the line's text is as before.
+    void questionList_saysRightOrWrong()
+    {
+        RunFixture f;
+        finishedTest(f, 3, {1}, {2});  // position 3 never reached
+        finalscore *s = showResults(f);
+        const QString q1 = QStringLiteral(" 1.) [1]  Which protocol is link-state?");
+        const QString q2 = QStringLiteral(" 2.) [2]  Pick two");
+        const QString q3 = QStringLiteral(" 3.) [3]  Which protocol uses areas?");
+        QCOMPARE(lines(s->List1), (QStringList{q1, q2, q3}));
+        QCOMPARE(s->List1->item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Right: ") + q1);
+        QCOMPARE(s->List1->item(1)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Wrong: ") + q2);
+        QCOMPARE(s->List1->item(2)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Not answered: ") + q3);
+        QCOMPARE(s->List1->item(1)->toolTip(), QStringLiteral("Wrong: Pick two"));
+        // The screen reader reads the words from the list's accessible cells.
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(s->List1);
+        QVERIFY(findAccessible(list, QAccessible::ListItem, QStringLiteral("Wrong:  2.) [2]  Pick two")));
+        // The marks: green for right, red for wrong, nothing for a question not reached.
+        auto colours = [&](int row) {
+            const QImage mark = s->List1->item(row)->icon().pixmap(16, 16).toImage();
+            int green = 0, red = 0, drawn = 0;
+            for (int y = 0; y < mark.height(); ++y) {
+                for (int x = 0; x < mark.width(); ++x) {
+                    const QColor c = mark.pixelColor(x, y);
+                    if (c.alpha() < 128)
+                        continue;
+                    ++drawn;
+                    green += c.green() > 2 * c.red() ? 1 : 0;
+                    red += c.red() > 2 * c.green() ? 1 : 0;
+                }
+            }
+            return std::tuple{drawn, green, red};
+        };
+        const auto [drawn1, green1, red1] = colours(0);
+        QVERIFY(drawn1 > 10 && green1 == drawn1 && red1 == 0);
+        const auto [drawn2, green2, red2] = colours(1);
+        QVERIFY(drawn2 > 10 && red2 == drawn2 && green2 == 0);
+        QCOMPARE(std::get<0>(colours(2)), 0);
+        s->whichq[0]->click();
+        QCOMPARE(s->List1->item(0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Wrong: ") + q2);
+    }
+
+    // Enter on a line opens its answer, as a double-click does; the results stay.
+    void enterOnALine_opensItsAnswer()
+    {
+        RunFixture f;
+        f.plan({9, 2, 12});
+        f.p().questions[9].status = 1;
+        f.p().questions[2].status = 2;
+        f.p().run.answer_text[2] = QStringLiteral(" C");
+        f.p().right_count = 1;
+        finalscore *s = showResults(f);
+        s->activateWindow();
+        QTRY_VERIFY(s->isActiveWindow());
+        s->List1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(s->List1, Qt::Key_Home);
+        QTest::keyClick(s->List1, Qt::Key_Down);
+        QCOMPARE(s->List1->currentRow(), 1);
+        int runs = 0;
+        QString body;
+        f.whenAnswerShows([&](theanswer *a) { body = js(a); }, &runs);
+        QTest::keyClick(s->List1, Qt::Key_Return);
+        QCOMPARE(runs, 1);
+        QCOMPARE(f.p().run.current_record, qint16(2));
+        QVERIFY2(body.startsWith(QStringLiteral("Incorrect.  Your answer was:  C")), qPrintable(body.left(100)));
+        QVERIFY(s->isVisible());
+        QVERIFY(f.windows.isLoaded(WindowId::finalscore));
+        QVERIFY(!f.windows.window(WindowId::Welcome) || !f.windows.window(WindowId::Welcome)->isVisible());
+        QVERIFY(f.t.dialogs->asked.isEmpty());
+        // Enter elsewhere still means "Quit to Menu".
+        s->whichq[1]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(s->whichq[1], Qt::Key_Return);
+        QVERIFY(f.windows.window(WindowId::Welcome) && f.windows.window(WindowId::Welcome)->isVisible());
+    }
+
+    // The window grows, and the question list with it.
+    void window_growsWithTheQuestionList()
+    {
+        RunFixture f;
+        finishedTest(f, 2, {1}, {2});
+        finalscore *s = showResults(f);
+        QCOMPARE(s->size(), QSize(611, 432));
+        QCOMPARE(s->List1->geometry(), QRect(8, 296, 601, 95));
+        QCOMPARE(s->Label5->geometry(), QRect(184, 392, 281, 25));
+        s->resize(1000, 700);
+        QCOMPARE(s->size(), QSize(1000, 700));
+        QCOMPARE(s->List1->geometry(), QRect(8, 296, 990, 363));
+        QCOMPARE(s->Label5->y(), 296 + 363 + 1);
+        QVERIFY(s->Label5->geometry().bottom() < s->height());
+        s->resize(300, 200);
+        QCOMPARE(s->size(), QSize(611, 432));
+        QCOMPARE(s->List1->geometry(), QRect(8, 296, 601, 95));
+    }
+
+    void darkDesktop_keepsTheFiguresReadable()
+    {
+        DarkDesktop dark;
+        RunFixture f;
+        finishedTest(f, 4, {1, 2}, {3});
+        finalscore *s = showResults(f);
+        const QStringList low = lowContrastTexts(s);
+        QVERIFY2(low.isEmpty(), qPrintable(low.join(QLatin1Char('\n'))));
+        QCOMPARE(s->per->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QCOMPARE(s->List1->palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(s->List1->palette().color(QPalette::Text), QColor(Qt::black));
+        QVERIFY(contrastRatio(s->whichq[0]->palette().color(QPalette::WindowText), s->palette().color(QPalette::Window)) >= 7);
+    }
+
+    void accessibility_namesAndTheScoreSaid()
+    {
+        RunFixture f;
+        finishedTest(f, 3, {1, 2}, {3});
+        finalscore *s = showResults(f);
+        const QStringList unnamed = unnamedControls(s);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
+        QCOMPARE(s->accessibleDescription(), QStringLiteral("Your score: 66%, 2 of 3 right. Take this test until you get 100%"));
+        QCOMPARE(s->total_score->accessibleDescription(), QStringLiteral("66% right"));
+        QVERIFY(duplicateMnemonics(s).isEmpty());
     }
 
 private:

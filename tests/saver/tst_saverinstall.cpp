@@ -93,11 +93,21 @@ struct Install {
     InstallResult run() { return installScreenSaver(*t, nullptr, platform); }
 };
 
-QString shellScript(const QString &folder, const QByteArray &body)
+// A stand-in for the practice test: a script named like our program.
+QString shellScript(const QString &folder, const QByteArray &body, const QString &name = QStringLiteral("kavex"))
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("fake-kavex"));
+    const QString path = QDir(folder).filePath(name);
     writeFile(path, "#!/bin/sh\n" + body, true);
     return path;
+}
+
+// A copy of the launcher in `folder`, so that folder is its program folder.
+QString launcherIn(const QString &folder)
+{
+    const QString copy = QDir(folder).filePath(saver::launcherFileName);
+    QFile::copy(QStringLiteral(KZ_LAUNCHER_PROGRAM), copy);
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner);
+    return copy;
 }
 }  // namespace
 
@@ -340,7 +350,7 @@ private slots:
         TestProgram t;
         writeSetting(t.settings(), keys::where_test, QStringLiteral("/opt/kavex/kavex"));
         writeSetting(t.settings(), keys::which_test, QStringLiteral("50011"));
-        const SaverLaunch l = planSaverLaunch(t.settings(), arguments, variable);
+        const SaverLaunch l = planSaverLaunch(t.settings(), arguments, variable, QStringLiteral("/opt/kavex"));
         QVERIFY(l.error.isEmpty());
         QCOMPARE(l.program, QStringLiteral("/opt/kavex/kavex"));
         QCOMPARE(l.arguments, QStringList{QStringLiteral("aaaa50011")});
@@ -350,9 +360,50 @@ private slots:
     void plan_withoutAnInstalledTest()
     {
         TestProgram t;
-        const SaverLaunch l = planSaverLaunch(t.settings(), {}, {});
+        const SaverLaunch l = planSaverLaunch(t.settings(), {}, {}, QStringLiteral("/opt/kavex"));
         QVERIFY(!l.error.isEmpty());
         QVERIFY(l.program.isEmpty());
+    }
+
+    // The launcher starts only the practice tests of its own program folder,
+    // whatever the settings name.
+    void plan_onlyOurOwnPrograms_data()
+    {
+        QTest::addColumn<QString>("where");  // "@" stands for the program folder, "~" for another folder
+        QTest::addColumn<bool>("started");
+        QTest::newRow("the program") << "@/kavex" << true;
+        QTest::newRow("the CCNA edition") << "@/kavex_ccna" << true;
+        QTest::newRow("out of the folder and back") << "@/../program/kavex" << true;
+        QTest::newRow("a link elsewhere to the program") << "~/link-to-kavex" << true;
+        QTest::newRow("another program of the folder") << "@/quorlab" << false;
+        QTest::newRow("our name in another folder") << "~/kavex" << false;
+        QTest::newRow("out of the folder to another") << "@/../other/kavex" << false;
+        QTest::newRow("a link in the folder to a shell") << "@/kavex_shell" << false;
+        QTest::newRow("a relative name") << "kavex" << false;
+        QTest::newRow("a shell") << "/bin/sh" << false;
+        QTest::newRow("a shell with our name as argument") << "/bin/sh @/kavex" << false;
+    }
+    void plan_onlyOurOwnPrograms()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, started);
+        TestProgram t;
+        const QString folder = t.dir.filePath(QStringLiteral("program"));
+        const QString other = t.dir.filePath(QStringLiteral("other"));
+        QDir().mkpath(folder);
+        QDir().mkpath(other);
+        for (const QString &f : {folder + "/kavex", folder + "/kavex_ccna", folder + "/quorlab", other + "/kavex"})
+            writeFile(f, "#!/bin/sh\n", true);
+        QVERIFY(QFile::link(folder + "/kavex", other + "/link-to-kavex"));
+        QVERIFY(QFile::link(QStringLiteral("/bin/sh"), folder + "/kavex_shell"));
+        const QString program = QString(where).replace(QLatin1Char('@'), folder).replace(QLatin1Char('~'), other);
+        writeSetting(t.settings(), keys::where_test, program);
+        writeSetting(t.settings(), keys::which_test, QStringLiteral("50011"));
+        const SaverLaunch l = planSaverLaunch(t.settings(), {}, {}, folder);
+        QCOMPARE(l.error.isEmpty(), started);
+        QCOMPARE(l.program, started ? program : QString());
+        if (!started)
+            QVERIFY2(l.error.contains(program), qPrintable(l.error));
     }
 
     void run_startsTheProgramNamedByTheSettings()
@@ -364,7 +415,7 @@ private slots:
                                                 + "'\nexit 3\n");
         writeSetting(t.settings(), keys::where_test, program);
         writeSetting(t.settings(), keys::which_test, QStringLiteral("70042"));
-        const int code = runSaverLaunch(planSaverLaunch(t.settings(), {QStringLiteral("--root")}, QStringLiteral("0x2c")));
+        const int code = runSaverLaunch(planSaverLaunch(t.settings(), {QStringLiteral("--root")}, QStringLiteral("0x2c"), t.dir.path()));
         QCOMPARE(code, 3);
         QCOMPARE(readFile(out), QByteArray("aaaa70042|0x2c"));
     }
@@ -384,7 +435,8 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
         launcher.setProcessEnvironment(env);
-        launcher.start(QStringLiteral(KZ_LAUNCHER_PROGRAM), {QStringLiteral("--root")});
+        // The launcher beside the stand-in, as it is installed beside the program.
+        launcher.start(launcherIn(dir.path()), {QStringLiteral("--root")});
         QVERIFY(launcher.waitForStarted());
         QCOMPARE(QFileInfo(QStringLiteral(KZ_LAUNCHER_PROGRAM)).fileName(), saver::launcherFileName);
         QTRY_VERIFY_WITH_TIMEOUT(!readFile(pidFile).trimmed().isEmpty(), 10000);
@@ -399,6 +451,31 @@ private slots:
         // The display went with it (gone, or a zombie no one has reaped yet).
         const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(child));
         QVERIFY2(stat.isEmpty() || stat.contains(") Z "), stat.constData());
+    }
+
+    // Settings naming a program that is not ours start nothing: the launcher says so and ends.
+    void launcherProgram_refusesAProgramNotItsOwn()
+    {
+        QTemporaryDir dir;
+        const QString ran = dir.filePath(QStringLiteral("ran"));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+        QDir().mkpath(elsewhere);
+        const QString program = shellScript(elsewhere, "touch '" + ran.toLocal8Bit() + "'\n");
+        const QString config = dir.filePath(QStringLiteral("config"));
+        QSettingsStore store(config + QStringLiteral("/kavex-zerud"));
+        writeSetting(store, keys::where_test, program);
+        writeSetting(store, keys::which_test, QStringLiteral("50011"));
+
+        QProcess launcher;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        launcher.setProcessEnvironment(env);
+        launcher.start(launcherIn(dir.path()), {QStringLiteral("--root")});
+        QVERIFY(launcher.waitForFinished(10000));
+        QCOMPARE(launcher.exitCode(), 1);
+        QVERIFY(launcher.readAllStandardError().contains("not one of the practice tests"));
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(ran));
     }
 
     void launcherProgram_withoutAnInstalledTestFails()

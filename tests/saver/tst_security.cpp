@@ -1,11 +1,13 @@
 // The flash cards and the screen-saver display: the rules directly, the
 // window in real widgets with the clock stepped by hand.
 
+#include "accesscheck.h"
 #include "doubles.h"
 #include "saver/saverlogic.h"
 #include "saver/security.h"
 #include "saver/toplevelwindows.h"
 #include "shell/welcome.h"
+#include "ui/accessibility.h"
 #include "ui/windowregistry.h"
 #include "ui/windows.h"
 
@@ -448,6 +450,54 @@ private slots:
         QTest::keyClick(s->Text1, Qt::Key_Backspace);
         QCOMPARE(s->Text1->toPlainText(), before);
         QVERIFY(!s->Text1->textCursor().hasSelection());
+    }
+
+    // Without a mouse: Enter and Space turn the cards, Tab reaches Exit with a
+    // ring around it, and a screen reader hears each card as it changes.
+    void flashCards_fromTheKeyboardAndReadOut()
+    {
+        Fixture f(threeQuestions());
+        Security *s = f.cards();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        s->cmd_main->setFocus(Qt::TabFocusReason);
+        const QString first = s->cardText();
+        QCOMPARE(s->cmd_main->accessibleDescription(), QString(first).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QTest::keyClick(s->cmd_main, Qt::Key_Return);
+        QVERIFY(!s->showingQuestion());
+        QVERIFY(s->cmd_main->accessibleDescription().contains(QStringLiteral("Correct answer(s): ")));
+        QCOMPARE(s->cmd_main->accessibleDescription(), QString(s->cardText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QTest::keyClick(s->cmd_main, Qt::Key_Space);
+        QVERIFY(s->showingQuestion());
+        QVERIFY(s->cardText() != first);
+        // A held Enter turns one card only.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(s->cmd_main, &press);
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(s->cmd_main, &repeat);
+        }
+        QVERIFY(!s->showingQuestion());
+        QCOMPARE(s->position(), 3);
+        // Tab to Exit, with the ring; Enter leaves.
+        auto *ring = s->findChild<FocusRing *>();
+        QVERIFY(ring);
+        QTest::keyClick(s->cmd_main, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(s->Command3));
+        QTRY_COMPARE(ring->target(), static_cast<QWidget *>(s->Command3));
+        const QStringList unnamed = kz::test::unnamedControls(s);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
+        QTest::keyClick(s->Command3, Qt::Key_Return);
+        QVERIFY(!f.windows.isLoaded(WindowId::Security));
+        QVERIFY(f.windows.window(WindowId::Welcome) && f.windows.window(WindowId::Welcome)->isVisible());
+    }
+
+    // The saver still ends on Enter: the cards' Enter is not its own.
+    void saver_enterEnds()
+    {
+        Fixture f(threeQuestions());
+        Security *s = f.saver();
+        QTest::keyClick(s->Picture1, Qt::Key_Return);
+        QCOMPARE(f.t.app->ends, QList<int>{0});
     }
 
     // ---- Screen saver ----

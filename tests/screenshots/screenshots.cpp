@@ -2,17 +2,25 @@
 // the program is driven as a candidate would drive it, with the dialogs
 // scripted, and each window is grabbed from the X screen it is shown on.
 // Run under Xvfb with the xcb platform (make screenshots):
-//   screenshots OUTPUT_FOLDER
+//   screenshots OUTPUT_FOLDER [GROUP...]   groups: juniper, cards, ccna, companions, study (all by default)
 
+#include "accesscheck.h"
 #include "doubles.h"
 #include "saver/security.h"
+#include "setup/pick_a_quiz.h"
 #include "shell/settingsstore.h"
+#include "study/flashstudy.h"
+#include "study/studymenu.h"
+#include "study/studyprogress.h"
+#include "study/studysession.h"
 #include "testrun/quest.h"
 #include "testrun/webbrowser.h"
 #include "ui/windowregistry.h"
 #include "ui/windows.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QPointer>
 #include <QProcess>
@@ -23,6 +31,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <unistd.h>
 
 using namespace kz;
@@ -243,6 +252,157 @@ void ccnaWindows()
     }
 }
 
+// The focus rings as a keyboard user sees them, and the windows on a dark desktop.
+void usabilityWindows()
+{
+    {
+        Started s(QStringLiteral("juniper"));
+        s.windows.load(kz::WindowId::Welcome);
+        QWidget *welcome = s.windows.show(kz::WindowId::Welcome);
+        welcome->activateWindow();
+        QTest::qWait(300);
+        control<QWidget>(welcome, "help_command")->setFocus(Qt::TabFocusReason);
+        shot(welcome, QStringLiteral("focus-welcome"));
+
+        const int pictured = s.find(hasDiagram);
+        quest *q = s.testOn({pictured, 1, 2});
+        if (!q)
+            return;
+        q->resize(900, 680);
+        q->activateWindow();
+        QTest::qWait(300);
+        q->cmd_buttons[0]->setFocus(Qt::TabFocusReason);
+        shot(q, QStringLiteral("focus-test-bar"));
+    }
+
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(kz::test::darkDesktopPalette());
+    {
+        Started s(QStringLiteral("juniper"));
+        s.windows.load(kz::WindowId::Welcome);
+        QWidget *welcome = s.windows.show(kz::WindowId::Welcome);
+        shot(welcome, QStringLiteral("dark-welcome"));
+        control<QAbstractButton>(welcome, "cmd_start_real")->click();
+        QWidget *setup = s.windows.window(kz::WindowId::pick_a_quiz);
+        control<QTabWidget>(setup, "SSTab1")->setCurrentIndex(1);
+        shot(setup, QStringLiteral("dark-setup-options"));
+
+        s.t->options.show_when_wrong = 0;
+        s.t->options.live_scoring = 1;
+        quest *q = s.testOn({1, 2, 3, 4});
+        if (!q)
+            return;
+        q->resize(900, 680);
+        // The first answer right, the second wrong: the results show both marks.
+        for (int k = 1; k <= kAnswerPositions; ++k) {
+            if (s.t->run.working.correct[k] == 1)
+                q->WebBrowser1->evaluate(QStringLiteral("(function(){ var f = document.forms['frm'];"
+                                                        " if (f.elements['radio1']) f.elements['radio1'][%1].checked = true;"
+                                                        " else if (f.elements['ans%2']) f.elements['ans%2'].checked = true; })()")
+                                             .arg(k - 1)
+                                             .arg(k));
+        }
+        q->cmd_buttons[0]->click();
+        shot(q, QStringLiteral("dark-test"));
+        q->cmd_buttons[0]->click();
+        QTest::qWait(300);
+        q->menu_quittest->trigger();
+        shot(s.windows.window(kz::WindowId::finalscore), QStringLiteral("dark-results"));
+    }
+    QApplication::setPalette(light);
+}
+
+// A candidate's month of study: tests of rising scores, answers in every
+// category, a few flash-card ratings.
+void fillStudyRecord(Started &s, const QString &file)
+{
+    using namespace kz::study;
+    const Program &p = *s.t;
+    const BankKey key = bankKeyFor(p, QStringLiteral("Alex"));
+    StudyRecord record(file);
+    const QDateTime now = s.t.clock->now();
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> pick(1, p.header.question_count);
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    for (int day = 29, n = 0; day >= 1; day -= 2, ++n) {
+        TestRow t;
+        t.student = key.student;
+        t.product = key.product;
+        t.testNumber = key.testNumber;
+        t.quizOption = 1 + n % 4;
+        t.selection = QStringLiteral("ALL");
+        t.started = now.addDays(-day).addSecs(-3600 * (n % 5)).toUTC();
+        const qint64 id = record.startTest(t);
+        int right = 0;
+        for (int k = 0; k < 30; ++k) {
+            const int r = pick(random);
+            const int c = p.questions[r].category;
+            AnswerRow a;
+            a.student = key.student;
+            a.product = key.product;
+            a.testNumber = key.testNumber;
+            a.qid = p.questions[r].qid;
+            a.category = p.cats.cat_names[c].trimmed();
+            // Better with time, and weaker in some categories than in others.
+            a.right = chance(random) < 0.5 + 0.025 * n - 0.04 * (c % 4);
+            right += a.right ? 1 : 0;
+            a.seconds = 25 + 40 * chance(random) - n;
+            a.when = t.started.addSecs(60 * (k + 1));
+            a.testId = id;
+            record.addAnswer(a);
+        }
+        record.endTest(id, t.started.addSecs(1900), 30, right, right * 100 / 30);
+    }
+}
+
+void studyWindows()
+{
+    Started s(QStringLiteral("juniper"));
+    s.t.clock->time = QDateTime(QDate(2024, 5, 20), QTime(18, 30));
+    const QString file = s.t.dir.filePath(QStringLiteral("data/study.sqlite"));
+    s.t->study_session = std::make_shared<study::StudySession>(file);
+    writeSetting(s.t.settings(), keys::studentname, QStringLiteral("Alex"));
+    s.windows.load(WindowId::Welcome);
+    QWidget *welcome = s.windows.show(WindowId::Welcome);
+    control<QAbstractButton>(welcome, "cmd_start_real")->click();
+    auto *setup = qobject_cast<pick_a_quiz *>(s.windows.window(WindowId::pick_a_quiz));
+    if (!setup) {
+        ++g_failures;
+        return;
+    }
+    fillStudyRecord(s, file);
+    auto *menu = setup->findChild<StudyMenu *>(QStringLiteral("study_menu"));
+    menu->refresh();
+    menu->mnu_studyprogress->trigger();
+    auto *progress = setup->findChild<StudyProgress *>(QStringLiteral("StudyProgress"));
+    if (progress) {
+        progress->resize(900, 680);
+        shot(progress, QStringLiteral("study-progress"));
+        progress->findChild<QTabWidget *>(QStringLiteral("tabs"))->setCurrentIndex(1);
+        shot(progress, QStringLiteral("study-progress-mastery"));
+        progress->close();
+    }
+
+    setup->flashCards();
+    auto *cards = qobject_cast<Security *>(s.windows.window(WindowId::Security));
+    auto *study = cards ? cards->findChild<FlashCardStudy *>() : nullptr;
+    if (!study) {
+        std::fprintf(stderr, "no deck choice on the flash cards\n");
+        ++g_failures;
+        return;
+    }
+    cards->raise();
+    cards->activateWindow();
+    QTest::qWait(800);
+    study->cboDeck->setFocus();
+    study->cboDeck->showPopup();
+    QTest::qWait(1200);
+    // The open list is a window of its own: grab the cards with it.
+    const QRect list = study->cboDeck->view()->window()->frameGeometry();
+    grab(cards->frameGeometry().united(list), QStringLiteral("flashcards-deck"));
+    study->cboDeck->hidePopup();
+}
+
 // A companion program as the test window starts it, grabbed on its own.
 void companion(const QString &program, const QString &argument, const QString &name, const QString &taskText = {})
 {
@@ -288,12 +448,25 @@ int main(int argc, char *argv[])
     QDir().mkpath(g_out);
     WebBrowser::warmUp();
 
-    juniperWindows();
-    flashCardsAndSaver();
-    ccnaWindows();
-    companion(QStringLiteral("quorlab"), QStringLiteral("intro_rip"), QStringLiteral("router-simulator"),
-              QStringLiteral("Configure RIP on Summit so that every directly connected network is advertised."));
-    companion(QStringLiteral("Pellant"), QStringLiteral("50011Q1"), QStringLiteral("drag-and-drop"));
-    companion(QStringLiteral("Sims/merrox"), QStringLiteral("50011Q200"), QStringLiteral("workstation"));
+    QStringList groups;
+    for (int i = 2; i < argc; ++i)
+        groups << QString::fromLocal8Bit(argv[i]);
+    const auto wanted = [&](const char *group) { return groups.isEmpty() || groups.contains(QLatin1String(group)); };
+    if (wanted("juniper"))
+        juniperWindows();
+    if (wanted("usability"))
+        usabilityWindows();
+    if (wanted("cards"))
+        flashCardsAndSaver();
+    if (wanted("ccna"))
+        ccnaWindows();
+    if (wanted("companions")) {
+        companion(QStringLiteral("quorlab"), QStringLiteral("intro_rip"), QStringLiteral("router-simulator"),
+                  QStringLiteral("Configure RIP on Summit so that every directly connected network is advertised."));
+        companion(QStringLiteral("Pellant"), QStringLiteral("50011Q1"), QStringLiteral("drag-and-drop"));
+        companion(QStringLiteral("Sims/merrox"), QStringLiteral("50011Q200"), QStringLiteral("workstation"));
+    }
+    if (wanted("study"))
+        studyWindows();
     return g_failures == 0 ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // presets, saved settings, the category chooser, the history menu, the
 // upgrade check, the exit question and the starts that open the test window.
 
+#include "accesscheck.h"
 #include "bank/bankfill.h"
 #include "doubles.h"
 #include "ui/realseams.h"
@@ -9,6 +10,7 @@
 #include "setup/testplan.h"
 #include "shell/errorlog.h"
 #include "shell/maker.h"
+#include "shell/shelltarget.h"
 #include "shell/welcome.h"
 #include "ui/picturebutton.h"
 #include "ui/windowregistry.h"
@@ -18,10 +20,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kz;
 using kz::test::ScriptedDialogs;
 using kz::test::TestProgram;
+using namespace kz::test;
 
 namespace {
 // A program started in its own current directory, with the setup window
@@ -112,6 +117,30 @@ struct Setup {
 
 void upArrow(QScrollBar *b) { b->triggerAction(QAbstractSlider::SliderSingleStepSub); }
 void downArrow(QScrollBar *b) { b->triggerAction(QAbstractSlider::SliderSingleStepAdd); }
+
+// The contrast of a control as drawn: its most common colour against the
+// colour that stands out most from it.
+double drawnContrast(QWidget *w)
+{
+    const QImage image = w->grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 2; y < image.height() - 2; ++y) {
+        for (int x = 2; x < image.width() - 2; ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = qMax(best, contrastRatio(QColor(background), QColor(it.key())));
+    return best;
+}
 
 QStringList names(const QListWidget *l)
 {
@@ -382,6 +411,97 @@ private slots:
         QCOMPARE(w->howmanyq->text(), QStringLiteral("225"));
         b->setValue(0);
         QCOMPARE(w->howmanyq->text(), QStringLiteral("226"));
+    }
+
+    // The count is set from the keyboard: Alt+Q reaches the spinner, the
+    // arrows step it, digits typed replace it, Enter starts the quiz.
+    void countSpinner_fromTheKeyboard()
+    {
+        Setup s;
+        pick_a_quiz *w = s.open();
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        QTest::keyClick(w, Qt::Key_Q, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->VScroll2));
+        QTest::keyClick(w->VScroll2, Qt::Key_Down);
+        QCOMPARE(w->howmanyq->text(), QStringLiteral("56"));
+        QTest::keyClick(w->VScroll2, Qt::Key_Up);
+        QTest::keyClick(w->VScroll2, Qt::Key_Up);
+        QCOMPARE(w->howmanyq->text(), QStringLiteral("57"));  // the same bound as the arrows of the mouse
+        QTest::keyClicks(w->VScroll2, QStringLiteral("12"));
+        QCOMPARE(w->howmanyq->text(), QStringLiteral("12"));
+        QTest::keyClick(w->VScroll2, Qt::Key_Backspace);
+        QCOMPARE(w->howmanyq->text(), QStringLiteral("1"));
+        QTest::keyClicks(w->VScroll2, QStringLiteral("99"));
+        QCOMPARE(w->howmanyq->text(), QStringLiteral("57"));  // never above what the quiz holds
+        QTest::keyClicks(w->VScroll2, QStringLiteral("0"));
+        QCOMPARE(w->howmanyq->text(), QStringLiteral("1"));  // never below 1
+        QTest::keyClick(w->VScroll2, Qt::Key_Up);
+        QTest::keyClicks(w->VScroll2, QStringLiteral("5"));  // after an arrow a digit starts anew
+        QCOMPARE(w->howmanyq->text(), QStringLiteral("5"));
+        QVERIFY(w->VScroll2->accessibleDescription().startsWith(QStringLiteral("5 questions")));
+        QTest::keyClick(w->VScroll2, Qt::Key_Return);
+        QVERIFY(s.test() && s.test()->isVisible());
+        QCOMPARE(s.t->plan.N, qint16(5));
+    }
+
+    // Each Alt+letter does one thing on every tab: "&Start Quiz" keeps Alt+S,
+    // "Reset &User History" Alt+U, and the two menus that had them moved.
+    void mnemonics_uniqueOnEveryTab()
+    {
+        Setup s;
+        pick_a_quiz *w = s.open();
+        for (int tab = 0; tab < w->SSTab1->count(); ++tab) {
+            w->SSTab1->setCurrentIndex(tab);
+            const QStringList duplicates = duplicateMnemonics(w);
+            QVERIFY2(duplicates.isEmpty(), qPrintable(QStringLiteral("tab %1: ").arg(tab) + duplicates.join(QStringLiteral("; "))));
+        }
+        w->SSTab1->setCurrentIndex(0);
+        w->frmCCNASelect->show();  // the exam choice of the CCNA edition over the quizzes
+        QVERIFY(duplicateMnemonics(w).isEmpty());
+        w->frmCCNASelect->hide();
+        QCOMPARE(w->mnu_savesettings_bar->text(), QStringLiteral("Save Settin&gs"));
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        s.dialogs().answers = {Dialogs::Ok};
+        QTest::keyClick(w, Qt::Key_G, Qt::AltModifier);
+        QTRY_VERIFY(!s.dialogs().asked.isEmpty());
+        QCOMPARE(s.dialogs().asked.last().text, QStringLiteral("User Settings have been saved."));
+        QVERIFY(!s.test());  // Alt+S is still the start button's
+    }
+
+    // On a dark desktop the white buttons keep dark captions, and the rest of
+    // the window reads as the desktop's own.
+    void darkDesktop_whiteButtonsKeepDarkCaptions()
+    {
+        DarkDesktop dark;
+        Setup s;
+        pick_a_quiz *w = s.open();
+        QList<QWidget *> white{w->savesettings, w->cmd_reset_user_history};
+        for (QWidget *b : white)
+            QVERIFY2(drawnContrast(b) >= 4.5, qPrintable(b->objectName() + QStringLiteral(" %1").arg(drawnContrast(b))));
+        w->SSTab1->setCurrentIndex(1);
+        w->timeron->click();
+        for (QWidget *b : std::initializer_list<QWidget *>{w->restore_defaults, w->Command2, w->cmd_flashcards, w->cmdSaveSet, w->timeamount})
+            QVERIFY2(drawnContrast(b) >= 4.5, qPrintable(b->objectName() + QStringLiteral(" %1").arg(drawnContrast(b))));
+        for (int tab = 0; tab < w->SSTab1->count(); ++tab) {
+            w->SSTab1->setCurrentIndex(tab);
+            const QStringList low = lowContrastTexts(w->SSTab1->currentWidget());
+            QVERIFY2(low.isEmpty(), qPrintable(low.join(QLatin1Char('\n'))));
+        }
+    }
+
+    void accessibility_everyControlNamed()
+    {
+        Setup s;
+        pick_a_quiz *w = s.open();
+        for (int tab = 0; tab < w->SSTab1->count(); ++tab) {
+            w->SSTab1->setCurrentIndex(tab);
+            const QStringList unnamed = unnamedControls(w);
+            QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("tab %1: ").arg(tab) + unnamed.join(QStringLiteral("; "))));
+        }
+        QCOMPARE(w->VScroll2->accessibleName(), QStringLiteral("Number of questions to ask"));
+        QCOMPARE(w->VScroll2->focusPolicy(), Qt::StrongFocus);
     }
 
     void presets_data()
@@ -784,7 +904,8 @@ private slots:
         pick_a_quiz *w = s.open();
         w->mnu_contents->trigger();
         QCOMPARE(s.t.shell->calls.size(), 1);
-        QCOMPARE(s.t.shell->calls[0].target, QStringLiteral("kavex.chm"));
+        // Help > Contents opens the user guide that replaces "kavex.chm".
+        QCOMPARE(s.t.shell->calls[0].target, documentTarget(QStringLiteral("kavex.chm"), s.t->program_folder));
         QCOMPARE(s.t.shell->calls[0].showMode, 1);
     }
 
@@ -1085,6 +1206,54 @@ private slots:
         QCOMPARE(s.t->plan.selection_mode, QStringLiteral("SAVED_WRONG"));
         QCOMPARE(int(s.t->plan.N), 2);
         QCOMPARE(s.recordsAsked(), (QList<int>{5, 9}));
+    }
+
+    // A flags file planted by another user (a FIFO blocked the start for good,
+    // a link led to any file): the test starts with no flags read, the name is
+    // left alone and the log says why.
+    void start_plantedFlagsFileIsLeftAlone_data()
+    {
+        QTest::addColumn<int>("kind");  // 0 FIFO, 1 another user's link, 2 folder
+        QTest::newRow("FIFO") << 0;
+        QTest::newRow("another user's link") << 1;
+        QTest::newRow("folder") << 2;
+    }
+    void start_plantedFlagsFileIsLeftAlone()
+    {
+        QFETCH(int, kind);
+        if (kind == 1 && ::geteuid() != 0)
+            QSKIP("only root can plant a link owned by another user");
+        Setup s;
+        pick_a_quiz *w = s.open();
+        // Flags that, read, would make this a test of questions 5 and 9 only.
+        const QString victim = s.t.dir.filePath(QStringLiteral("victim"));
+        QByteArray wrong;
+        for (int k = 1; k <= 1000; ++k)
+            wrong += (k == 5 || k == 9 ? " 1, " : " 0, ") + QByteArray::number(k) + "\r\n";
+        s.writeFile(victim, wrong);
+        const QString flags = s.file(QStringLiteral("70042.MAY.results"));
+        const QByteArray name = QFile::encodeName(flags);
+        if (kind == 0)
+            QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+        else if (kind == 1)
+            QVERIFY(::symlink(QFile::encodeName(victim).constData(), name.constData()) == 0 && ::lchown(name.constData(), 65534, 65534) == 0);
+        else
+            QVERIFY(QDir().mkpath(flags));
+        w->txtstudentname->setText(QStringLiteral("may"));
+        w->askwrong->setChecked(true);
+        ::alarm(60);  // a start blocked on the FIFO ends the suite instead of hanging it
+        w->Command1->click();
+        ::alarm(0);
+        QVERIFY(s.test() && s.test()->isVisible());
+        // Nothing was read: no question is flagged, so it is an ordinary test.
+        QCOMPARE(s.t->plan.selection_mode, QStringLiteral("ALL"));
+        QVERIFY(int(s.t->plan.N) > 2);
+        const QStringList log = s.setupLogLines().filter(QStringLiteral(" - start_the_quiz_from_command1() - pick_a_quiz75 - \""));
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log[0].contains(QStringLiteral("70042.MAY.results\" ")) && log[0].endsWith(QStringLiteral("left alone - ")), qPrintable(log[0]));
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), wrong);
     }
 
     void start_quizAfterAWholeBankTestStaysInsideTheBank()

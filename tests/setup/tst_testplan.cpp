@@ -96,12 +96,21 @@ private slots:
         QTest::newRow("empty") << "" << "STUDENT";
         QTest::newRow("blanks only") << "   " << "STUDENT";
         QTest::newRow("blanks kept around") << " jo " << " JO ";
-        QTest::newRow("punctuation only keeps its length") << "..." << "   ";
+        // The emptiness test runs after cleaning: a name of punctuation only is no name.
+        QTest::newRow("punctuation only") << "..." << "STUDENT";
+        QTest::newRow("path up only") << "../../" << "STUDENT";
+        QTest::newRow("format characters only") << QStringLiteral("\u202e\u200b") << "STUDENT";
         QTest::newRow("path up") << "../x" << "   X";
         QTest::newRow("absolute path") << "/etc/passwd" << " ETC PASSWD";
         QTest::newRow("back slashes and drive") << "c:\\win" << "C  WIN";
         QTest::newRow("tab and line end") << "a\tb\n" << "A B ";
-        QTest::newRow("accented letter") << QStringLiteral("ren\u00e9") << "REN ";
+        // Letters beyond A..Z stay, so different names keep different files.
+        QTest::newRow("accented letter") << QStringLiteral("ren\u00e9") << QStringLiteral("REN\u00c9");
+        QTest::newRow("decomposed accent is the composed one") << QStringLiteral("rene\u0301") << QStringLiteral("REN\u00c9");
+        QTest::newRow("other script") << QStringLiteral("\u0436\u043e\u0440\u0430 7") << QStringLiteral("\u0416\u041e\u0420\u0410 7");
+        QTest::newRow("letter beyond the first plane") << QStringLiteral("\U0001d400x") << QStringLiteral("\U0001d400X");
+        QTest::newRow("slashes of other scripts are blanks") << QStringLiteral("a\u2215b\uff0fc\u2044d") << "A B C D";
+        QTest::newRow("direction marks are blanks") << QStringLiteral("ab\u202ec") << "AB C";
         QTest::newRow("digits and lower case") << "abc123xyz" << "ABC123XYZ";
     }
     void studentName()
@@ -116,6 +125,21 @@ private slots:
             QVERIFY2(!file.contains(QLatin1Char('/')) && !file.contains(QLatin1Char('\\')), qPrintable(file));
             QCOMPARE(QFileInfo(file).fileName(), file);
         }
+    }
+
+    // Names that differ only beyond A..Z never share a student's files.
+    void studentName_differentNamesKeepTheirOwnFiles()
+    {
+        const QStringList typed = {QStringLiteral("Jos\u00e9"), QStringLiteral("Jos\u00e8"), QStringLiteral("Jose"),
+                                   QStringLiteral("\u0416\u041e\u0420\u0410"), QStringLiteral("\u0416\u041e\u0420\u042f"),
+                                   QStringLiteral("\u674e\u534e"), QStringLiteral("\u674e\u660e")};
+        QSet<QString> histories, flags;
+        for (const QString &t : typed) {
+            histories << historyFileName(QStringLiteral("70042"), cleanStudentName(t));
+            flags << answerFlagsFileName(QStringLiteral("70042"), cleanStudentName(t));
+        }
+        QCOMPARE(histories.size(), typed.size());
+        QCOMPARE(flags.size(), typed.size());
     }
 
     void fileNames()

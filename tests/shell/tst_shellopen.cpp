@@ -2,6 +2,7 @@
 #include "shell/shelltarget.h"
 #include "ui/realseams.h"
 
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 using namespace kz;
@@ -76,6 +77,75 @@ private slots:
         QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), value);
         QCOMPARE(query.queryItemValue(QStringLiteral("BODY"), QUrl::FullyDecoded), value);
         QCOMPARE(shellTargetUrl(target, QString()), url);
+    }
+
+    // The help file of the original installation opens the HTML guide beside
+    // the program, the way ".exe" names map to our companion programs.
+    void documentTarget_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("mapped");
+        QTest::newRow("help file") << "kavex.chm" << "/opt/kz/" << "file:////opt/kz/docs/guide/index.html";
+        QTest::newRow("any case") << "KAVEX.CHM" << "/opt/kz/" << "file:////opt/kz/docs/guide/index.html";
+        QTest::newRow("folder without its separator") << "kavex.chm" << "/opt/kz" << "file:////opt/kz/docs/guide/index.html";
+        QTest::newRow("licence text stays") << "file:///opt/kz/EULA.txt" << "/opt/kz/" << "file:///opt/kz/EULA.txt";
+        QTest::newRow("web page stays") << "http://www.example.com/help.chm" << "/opt/kz/" << "http://www.example.com/help.chm";
+        QTest::newRow("a path to a help file stays") << "/tmp/other.chm" << "/opt/kz/" << "/tmp/other.chm";
+        QTest::newRow("history stays") << "history.70042.JOHN.htm" << "/opt/kz/" << "history.70042.JOHN.htm";
+    }
+    void documentTarget()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, folder);
+        QFETCH(QString, mapped);
+        QCOMPARE(kz::documentTarget(target, folder), mapped);
+    }
+
+    // The build's program folder holds the guide, and the shell opens it.
+    void guide_opensFromTheProgramFolder()
+    {
+        const QUrl url = shellTargetUrl(kz::documentTarget(QStringLiteral("kavex.chm"), QStringLiteral(KZ_BIN_DIR "/")), m_dir.path());
+        QVERIFY2(url.isValid() && url.isLocalFile(), qPrintable(url.toString()));
+        QCOMPARE(url.toLocalFile(), QDir(QStringLiteral(KZ_BIN_DIR)).absoluteFilePath(QStringLiteral("docs/guide/index.html")));
+    }
+
+    // Every page of the guide is reached from its contents, and every link
+    // and picture of it is found, in this tree and beside the program.
+    void guide_pagesLinksAndPictures_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::newRow("source tree") << QStringLiteral(KZ_SOURCE_DIR);
+        QTest::newRow("program folder") << QStringLiteral(KZ_BIN_DIR);
+    }
+    void guide_pagesLinksAndPictures()
+    {
+        QFETCH(QString, root);
+        const QDir guide(root + QStringLiteral("/docs/guide"));
+        const QStringList pages = guide.entryList({QStringLiteral("*.html")}, QDir::Files);
+        for (const char *needed : {"index.html", "first-test.html", "options.html", "results.html", "flash-cards.html", "hands-on.html", "keyboard.html"})
+            QVERIFY2(pages.contains(QLatin1String(needed)), needed);
+        QFile index(guide.filePath(QStringLiteral("index.html")));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        const QString contents = QString::fromUtf8(index.readAll());
+        static const QRegularExpression ref(QStringLiteral("(?:href|src)=\"([^\"#:]+)(?:#[^\"]*)?\""));
+        static const QRegularExpression img(QStringLiteral("<img [^>]*>"));
+        for (const QString &page : pages) {
+            if (page != QLatin1String("index.html"))
+                QVERIFY2(contents.contains(QStringLiteral("href=\"") + page + QLatin1Char('"')), qPrintable(page));
+            QFile f(guide.filePath(page));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(f.readAll());
+            for (auto m = ref.globalMatch(html); m.hasNext();) {
+                const QString target = m.next().captured(1);
+                QVERIFY2(QFileInfo::exists(guide.filePath(target)), qPrintable(page + QStringLiteral(": ") + target));
+            }
+            // Pictures say what they show.
+            for (auto m = img.globalMatch(html); m.hasNext();) {
+                const QString tag = m.next().captured(0);
+                QVERIFY2(tag.contains(QStringLiteral(" alt=\"")) && !tag.contains(QStringLiteral(" alt=\"\"")), qPrintable(page + QStringLiteral(": ") + tag));
+            }
+        }
     }
 
     void realOpen_missingTargetOpensNothing()

@@ -4,6 +4,7 @@
 
 #include "doubles.h"
 #include "testrun/pages.h"
+#include "ui/webengineprep.h"
 #include "ui/webmodule.h"
 #include "ui/windowregistry.h"
 #include "ui/windows.h"
@@ -90,13 +91,13 @@ private slots:
     }
 };
 
-// As the program's main: the engine opened later needs the shared GL context
-// that only an attribute set before the application can give.
+// Set up as the program's main is: the engine opened later needs the shared
+// GL context that only an attribute set before the application can give.
 int main(int argc, char *argv[])
 {
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    kz::prepareWebEngine();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestWebModule tc;

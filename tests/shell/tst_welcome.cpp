@@ -1,18 +1,26 @@
 // The welcome window, the About box and the start-up files, in real windows.
 
 #include <QUrlQuery>
+#include "accesscheck.h"
 #include "doubles.h"
 #include "shell/about1.h"
 #include "shell/maker.h"
+#include "shell/settingsstore.h"
+#include "shell/shelltarget.h"
 #include "shell/startupfiles.h"
 #include "shell/welcome.h"
+#include "ui/accessibility.h"
 #include "ui/windowregistry.h"
 #include "ui/windows.h"
 
 #include <QMouseEvent>
+#include <QUrlQuery>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kz;
 using kz::test::TestProgram;
+using namespace kz::test;
 
 namespace {
 const QString kTitle = QStringLiteral("Juniper JNCIS Test #1");
@@ -58,6 +66,14 @@ struct Started {
         return lines;
     }
 };
+
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
 
 void mouseMove(QWidget *w)
 {
@@ -175,6 +191,57 @@ private slots:
                  qPrintable(s.t.shell->calls[0].target.left(200)));
     }
 
+    // Start-up files planted by another user in the current folder: a FIFO
+    // named like the edition file blocked the start for good, a link led to
+    // any file. The start goes on, the name is left alone and the log says why.
+    void startupFiles_plantedNamesAreLeftAlone_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("kind");  // 0 FIFO, 1 another user's link, 2 folder, 3 dangling link
+        for (const char *file : {"oem.oem", "oemsplash.jpg", "file.wrt"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, FIFO").arg(QLatin1String(file)))) << file << 0;
+            QTest::newRow(qPrintable(QStringLiteral("%1, another user's link").arg(QLatin1String(file)))) << file << 1;
+            QTest::newRow(qPrintable(QStringLiteral("%1, folder").arg(QLatin1String(file)))) << file << 2;
+        }
+        QTest::newRow("file.wrt, dangling link") << "file.wrt" << 3;
+    }
+    void startupFiles_plantedNamesAreLeftAlone()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, kind);
+        if (kind == 1 && ::geteuid() != 0)
+            QSKIP("only root can plant a link owned by another user");
+        QString victim, planted;
+        Started s([&](Started &st) {
+            victim = st.t.dir.filePath(QStringLiteral("victim"));
+            st.writeFile(victim, "ZODIRODO\r\nKAVEX\r\n");
+            planted = QDir(st.cwd).filePath(file);
+            const QByteArray name = QFile::encodeName(planted);
+            if (kind == 0)
+                QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+            else if (kind == 1)
+                QVERIFY(::symlink(QFile::encodeName(victim).constData(), name.constData()) == 0 && ::lchown(name.constData(), 65534, 65534) == 0);
+            else if (kind == 2)
+                QVERIFY(QDir().mkpath(planted));
+            else
+                QVERIFY(QFile::link(st.t.dir.filePath(QStringLiteral("made-through-a-link")), planted));
+        });
+        ::alarm(60);  // a start blocked on the FIFO ends the suite instead of hanging it
+        Welcome *w = s.load();
+        ::alarm(0);
+        QVERIFY(w->isVisible());
+        QVERIFY(!s.t->foreign_edition);
+        QCOMPARE(s.t->edition_code, QString());
+        QCOMPARE(contentOf(victim), QByteArray("ZODIRODO\r\nKAVEX\r\n"));
+        QVERIFY(!QFile::exists(s.t.dir.filePath(QStringLiteral("made-through-a-link"))));
+        // One line names the file (as the program named it) and why it was left alone.
+        const QRegularExpression reason(QStringLiteral(" - Welcome form load\\(\\) - Welcome75 - \"([^\"]*/)?")
+                                        + QRegularExpression::escape(file) + QStringLiteral("\" .*; left alone - $"));
+        QVERIFY2(s.logLines().filter(reason).size() == 1, qPrintable(s.logLines().join(QLatin1Char('\n'))));
+        // The probe says so when its own name is taken.
+        QCOMPARE(s.t.dialogs->asked.size(), file == QLatin1String("file.wrt") ? 1 : 0);
+    }
+
     void partner_data()
     {
         QTest::addColumn<int>("kind");  // 0 none, 1 file, 2 folder
@@ -236,6 +303,42 @@ private slots:
             QCOMPARE(w->lblFeedback->text(), link);
     }
 
+    // A stored address or a test name holding "&", "=", "#" or "+" stays one
+    // value of the query: it can neither add a field nor cut the query short.
+    void survey_valuesAreEncodedWhole_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("testName");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("plain") << "me@home.example" << "Juniper JNCIS Test #1"
+                               << "prodid=70042&email=me@home.example&name=Juniper%20JNCIS%20Test%20%231";
+        QTest::newRow("address adding a field") << "me@x.example&prodid=1&redirect=http://evil.example/" << "T"
+                                                << "prodid=70042&email=me@x.example%26prodid%3D1%26redirect%3Dhttp%3A%2F%2Fevil.example%2F&name=T";
+        QTest::newRow("plus is not a blank") << "me+tag@x.example" << "A+B" << "prodid=70042&email=me%2Btag@x.example&name=A%2BB";
+        QTest::newRow("name cutting the query") << "a@b.example" << "N#frag&email=x" << "prodid=70042&email=a@b.example&name=N%23frag%26email%3Dx";
+        QTest::newRow("letters beyond ASCII") << QStringLiteral("jos\u00e9@b.example") << QStringLiteral("\u00dcbung")
+                                             << "prodid=70042&email=jos%C3%A9@b.example&name=%C3%9Cbung";
+    }
+    void survey_valuesAreEncodedWhole()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, testName);
+        QFETCH(QString, query);
+        Started s;
+        Welcome *w = s.load();
+        s.t->header.test_name = testName;
+        writeSetting(s.t.settings(), keys::email, email);
+        s.t.dialogs->answers = {Dialogs::Ok};
+        w->lblFeedback_Click();
+        QCOMPARE(s.t.shell->calls.size(), 1);
+        const QString target = s.t.shell->calls[0].target;
+        QCOMPARE(target, maker::surveyPage() + QLatin1Char('?') + query);
+        // What the desktop gets back from the address holds exactly the three fields.
+        const QUrlQuery fields(shellTargetUrl(target, QDir::currentPath()));
+        QCOMPARE(fields.queryItems(QUrl::FullyDecoded),
+                 (QList<QPair<QString, QString>>{{"prodid", "70042"}, {"email", email}, {"name", testName}}));
+    }
+
     void survey_asksForTheAddressAndOpensThePageMaximised()
     {
         Started s;
@@ -256,7 +359,7 @@ private slots:
         QCOMPARE(s.t.dialogs->asked[1].text, QStringLiteral("Please Enter your Email Address."));
         QCOMPARE(s.t.dialogs->asked[1].title, QStringLiteral("Web Based Mail"));
         QCOMPARE(s.t.shell->calls.size(), 1);
-        QCOMPARE(s.t.shell->calls[0].target, maker::surveyPage() + QStringLiteral("?prodid=70042&email=me@home.example&name=Juniper JNCIS Test %231"));
+        QCOMPARE(s.t.shell->calls[0].target, maker::surveyPage() + QStringLiteral("?prodid=70042&email=me@home.example&name=Juniper%20JNCIS%20Test%20%231"));
         QCOMPARE(s.t.shell->calls[0].showMode, 3);
         QCOMPARE(readSetting(s.t.settings(), keys::email), QStringLiteral("me@home.example"));
         QCOMPARE(readSetting(s.t.settings(), keys::survey_done(QStringLiteral("70042"))), QStringLiteral("yes"));
@@ -277,12 +380,104 @@ private slots:
         emit w->lblEULALink->clicked();
         emit w->Label7->clicked();
         QCOMPARE(s.t.shell->calls.size(), 3);
-        QCOMPARE(s.t.shell->calls[0].target, QStringLiteral("kavex.chm"));
+        // Help opens the user guide beside the program in place of "kavex.chm".
+        QCOMPARE(s.t.shell->calls[0].target, documentTarget(QStringLiteral("kavex.chm"), s.t->program_folder));
+        QVERIFY(s.t.shell->calls[0].target.endsWith(QStringLiteral("/docs/guide/index.html")));
         QCOMPARE(s.t.shell->calls[0].showMode, 1);
         QCOMPARE(s.t.shell->calls[1].target, QStringLiteral("file:///") + s.t->program_folder + QStringLiteral("EULA.txt"));
         QCOMPARE(s.t.shell->calls[1].showMode, 3);
         QCOMPARE(s.t.shell->calls[2].target, maker::guaranteePage());
         QVERIFY(s.t.shell->calls[2].target.endsWith(QStringLiteral("/legal/money_back_guaran.htm")));
+    }
+
+    // Without a mouse: Start has the focus, Tab walks the buttons and the links
+    // with a ring around the one that has the focus, Enter presses it.
+    void keyboard_tabWalksTheButtonsWithARingAndEnterPresses()
+    {
+        Started s;
+        Welcome *w = s.load();
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->cmd_start_real));
+        auto *ring = w->findChild<FocusRing *>();
+        QVERIFY(ring);
+        const QList<QWidget *> order{w->help_command, w->About, w->Command1, w->lblEULALink, w->Label7, w->cmd_start_real};
+        for (QWidget *next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+            QTRY_COMPARE(ring->target(), next);
+            QVERIFY(ring->isVisible());
+            // The ring lies around the control, outside its edges, above it.
+            const QRect around(next->mapTo(w, QPoint(0, 0)), next->size());
+            QVERIFY(ring->geometry().contains(around));
+            QVERIFY(ring->geometry() != around);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->Label7));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(s.t.shell->calls.size(), 1);  // the guarantee page, as a click would open it
+        w->help_command->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->help_command, Qt::Key_Enter);
+        QCOMPARE(s.t.shell->calls.size(), 2);
+        w->cmd_start_real->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->cmd_start_real, Qt::Key_Return);
+        QVERIFY(s.windows.window(WindowId::pick_a_quiz) && s.windows.window(WindowId::pick_a_quiz)->isVisible());
+        QVERIFY(!w->isVisible());
+    }
+
+    // A click gives the focus without a ring: the pointer shows where it is.
+    void focusRing_notShownForAClick()
+    {
+        Started s;
+        Welcome *w = s.load();
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        auto *ring = w->findChild<FocusRing *>();
+        w->About->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(ring->isVisible());
+        w->help_command->setFocus(Qt::MouseFocusReason);
+        QVERIFY(w->help_command->hasFocus());
+        QTRY_VERIFY(!ring->isVisible());
+        QCOMPARE(ring->target(), nullptr);
+    }
+
+    // A dark desktop keeps dark text on the white window.
+    void darkDesktop_keepsTheTextReadable()
+    {
+        DarkDesktop dark;
+        Started s;
+        Welcome *w = s.load();
+        const QStringList low = lowContrastTexts(w);
+        QVERIFY2(low.isEmpty(), qPrintable(low.join(QLatin1Char('\n'))));
+        QCOMPARE(w->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(w->Label6->palette().color(QPalette::WindowText), QColor(Qt::black));
+        // The check itself finds white on white: a window painted white as
+        // ours were, its text left to the desktop's palette, fails it.
+        QWidget panel;
+        panel.setAutoFillBackground(true);
+        QPalette white = panel.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        panel.setPalette(white);
+        QLabel plain(QStringLiteral("plain"), &panel);
+        plain.setObjectName(QStringLiteral("plain"));
+        QCOMPARE(lowContrastTexts(&panel).size(), 1);
+    }
+
+    // What a screen reader finds: every button named and described.
+    void accessibilityTree_namesEveryControl()
+    {
+        Started s;
+        Welcome *w = s.load();
+        const QStringList unnamed = unnamedControls(w);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(w);
+        for (const char *name : {"Start", "Help", "About", "Exit"}) {
+            QAccessibleInterface *b = findAccessible(root, QAccessible::PushButton, QLatin1String(name));
+            QVERIFY2(b, name);
+            QVERIFY2(!b->text(QAccessible::Description).isEmpty(), name);
+        }
+        QVERIFY(findAccessible(root, QAccessible::StaticText, QStringLiteral("Money-back guarantee")));
+        QVERIFY(duplicateMnemonics(w).isEmpty());
     }
 
     void permissionProbe_failureShowsTheMessageAndGoesOn()

@@ -33,6 +33,9 @@ private slots:
         QTest::newRow("comment") << QByteArray("[general]\n;x=1\nx=2\n") << "general" << "x" << "2";
         QTest::newRow("cut at 59") << QByteArray("[g]\nk=") + QByteArray(80, 'a') + "\n" << "g" << "k" << QString(59, QLatin1Char('a'));
         QTest::newRow("binary") << QByteArray("[g]\nk=\x01\xff\x00zz\n", 12) << "g" << "k" << QString::fromUtf8("\x01\xef\xbf\xbd");
+        // The value ends at a NUL, and only then are blanks trimmed.
+        QTest::newRow("blank before a NUL") << QByteArray("[Answer]\nresult=Success \0junk\n", 30) << "Answer" << "result" << "Success";
+        QTest::newRow("blanks around a NUL") << QByteArray("[Answer]\nresult=  Success  \0\n", 29) << "Answer" << "result" << "Success";
     }
     void iniValue()
     {
@@ -42,6 +45,12 @@ private slots:
         QFETCH(QString, value);
         const QString file = write(QStringLiteral("t.ini"), content);
         QCOMPARE(kz::iniValue(section, key, file), value == QLatin1String("<file>") ? file.left(59) : value);
+    }
+
+    void resultFile_successBeforeANulCounts()
+    {
+        const QString file = write(QStringLiteral("nul.ini"), QByteArray("[Answer]\r\nresult=Success \0\r\n", 28));
+        QVERIFY(resultFileSaysSuccess(file));
     }
 
     void iniValue_missingFileGivesTheFileName()
@@ -99,6 +108,96 @@ private slots:
         for (int i = 0; i < lines.size(); ++i)
             r.answers[i + 1] = lines[i];
         QCOMPARE(routerSimIsRight(r, outIniPath(m_dir.path() + QStringLiteral("/"))), right);
+    }
+
+    // Each grading line in plain words, right or wrong, with what the router had.
+    void routerSimFeedback_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QByteArray>("out");  // empty: no out.ini
+        QTest::addColumn<QStringList>("feedback");
+        const QString dash = QStringLiteral(" \u2014 ");
+        const QStringList task = {"[hostname]Summit", "e0_ip=192.168.10.1", "saved=yes"};
+        QTest::newRow("one wrong, one missing")
+            << task << QByteArray("[general]\nhostname=Router\ne0_ip=192.168.10.1\n")
+            << QStringList{"Wrong: host name is Summit" + dash + "found Router", "Right: Ethernet0 IP address is 192.168.10.1",
+                           "Wrong: configuration saved to NVRAM is yes" + dash + "found nothing"};
+        QTest::newRow("all right, any case") << task << QByteArray("[general]\nhostname=summit\ne0_ip=192.168.10.1\nsaved=yes\n")
+                                             << QStringList{"Right: host name is Summit", "Right: Ethernet0 IP address is 192.168.10.1",
+                                                            "Right: configuration saved to NVRAM is yes"};
+        QTest::newRow("no out.ini") << QStringList{"s0_clockrate=64000"} << QByteArray()
+                                    << QStringList{"Wrong: Serial0 clock rate is 64000" + dash + "found nothing"};
+        QTest::newRow("expected empty, found a value") << QStringList{"e0_acl_in="} << QByteArray("[general]\ne0_acl_in=110\n")
+                                                       << QStringList{"Wrong: Ethernet0 inbound access list is not set" + dash + "found 110"};
+        QTest::newRow("expected empty and empty") << QStringList{"igrp_as="} << QByteArray("[general]\nigrp_as=\n")
+                                                  << QStringList{"Right: IGRP autonomous system is not set"};
+        QTest::newRow("unchecked lines say nothing") << QStringList{"just text", ""} << QByteArray() << QStringList{};
+    }
+    void routerSimFeedback()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QByteArray, out);
+        QFETCH(QStringList, feedback);
+        QFile::remove(m_dir.filePath(QStringLiteral("out.ini")));
+        if (!out.isEmpty())
+            write(QStringLiteral("out.ini"), out);
+        QuestionRecord r;
+        for (int i = 0; i < lines.size(); ++i)
+            r.answers[i + 1] = lines[i];
+        const QString outIni = outIniPath(m_dir.path() + QStringLiteral("/"));
+        QCOMPARE(kz::routerSimFeedback(r, outIni), feedback);
+        // The words and the verdict never disagree.
+        const bool allRight = std::all_of(feedback.begin(), feedback.end(), [](const QString &l) { return l.startsWith(QLatin1String("Right")); });
+        QCOMPARE(routerSimIsRight(r, outIni), allRight);
+    }
+
+    void gradingKeyInWords_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("host name") << "hostname" << "host name";
+        QTest::newRow("interface address") << "e1_ip" << "Ethernet1 IP address";
+        QTest::newRow("serial protocol") << "s0_protocol" << "Serial0 line protocol";
+        QTest::newRow("ppp authentication") << "s1_ppp_authentication" << "Serial1 PPP authentication";
+        QTest::newRow("outbound list") << "s0_acl_out" << "Serial0 outbound access list";
+        QTest::newRow("numbered network") << "rip_network_2" << "RIP network 2";
+        QTest::newRow("count of a list") << "static_route_count" << "number of static routes";
+        QTest::newRow("access list line") << "acl_110_3" << "access list 110 line 3";
+        QTest::newRow("access list count") << "acl_15_count" << "number of lines in access list 15";
+        QTest::newRow("host table") << "ip_host_anvil" << "host table entry anvil";
+        QTest::newRow("user") << "username_crest" << "password of user crest";
+        QTest::newRow("unknown interface setting") << "e0_duplex_mode" << "Ethernet0 duplex mode";
+        QTest::newRow("unknown key keeps its parts") << "ntp_server" << "ntp server";
+        QTest::newRow("any case") << "HOSTNAME" << "host name";
+    }
+    void gradingKeyInWords()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, words);
+        QCOMPARE(kz::gradingKeyInWords(key), words);
+    }
+
+    void taskResultFeedback_data()
+    {
+        QTest::addColumn<QByteArray>("content");  // empty: no file
+        QTest::addColumn<QStringList>("feedback");
+        QTest::newRow("misplaced items") << QByteArray("[Answer]\r\nresult=Failure\r\nmisplaced=HTTP | Hop-count metric; 16 hops means unreachable\r\n")
+                                         << QStringList{"Misplaced: HTTP", "Misplaced: Hop-count metric; 16 hops means unreachable"};
+        QTest::newRow("longer than the judging reader reads")
+            << QByteArray("[Answer]\nresult=Failure\nmisplaced=") + QByteArray(70, 'x') + " | y\n"
+            << QStringList{"Misplaced: " + QString(70, QLatin1Char('x')), "Misplaced: y"};
+        QTest::newRow("success names none") << QByteArray("[Answer]\nresult=Success\n") << QStringList{};
+        QTest::newRow("failure of an older program") << QByteArray("[Answer]\nresult=Failure\n") << QStringList{};
+        QTest::newRow("no file") << QByteArray() << QStringList{};
+    }
+    void taskResultFeedback()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, feedback);
+        QFile::remove(m_dir.filePath(QStringLiteral("result.ini")));
+        if (!content.isEmpty())
+            write(QStringLiteral("result.ini"), content);
+        QCOMPARE(kz::taskResultFeedback(m_dir.filePath(QStringLiteral("result.ini"))), feedback);
     }
 
     void gradingLine_data()

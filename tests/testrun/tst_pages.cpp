@@ -84,11 +84,11 @@ private slots:
         const QString expected = QStringLiteral("\r\n<style>\r\nBODY{font-size: 14 pt}\r\nTABLE{font-size: 14 pt}\r\nBODY{font-family:Arial}\r\n</style>\r\n")
             + QStringLiteral("<table border=0 cellpadding=0 cellspacing=0 width=100% height=100% >")
             + QStringLiteral("<tr><td align=top height=2><img  align=top onclick=\"tabclick(1)\" src=\"") + R
-            + QStringLiteral("Question_active.gif\"></td></tr>") + QStringLiteral("<tr><td valign=top> 7.) What?<p>")
+            + QStringLiteral("Question_active.gif\" alt=\"Question\"></td></tr>") + QStringLiteral("<tr><td valign=top> 7.) What?<p>")
             + QStringLiteral("<SCRIPT LANGUAGE=VBScript>\r\nvarcount=3\r\n questiontype=\"radio\" </SCRIPT>\r\n")
-            + QStringLiteral("\r\n<input  type=radio accesskey=\"a\"  name=\"radio1\" value=V1>A.\tx</option><br>")
-            + QStringLiteral("\r\n<input checked type=radio accesskey=\"b\"  name=\"radio1\" value=V2>B.\ty</option><br>")
-            + QStringLiteral("\r\n<input  type=radio accesskey=\"c\"  name=\"radio1\" value=V3>C.\tz</option><br>") + QStringLiteral("</td></tr>")
+            + QStringLiteral("\r\n<input  type=radio accesskey=\"a\" aria-label=\"A. x\" title=\"Alt+A\"  name=\"radio1\" value=V1>A.\tx</option><br>")
+            + QStringLiteral("\r\n<input checked type=radio accesskey=\"b\" aria-label=\"B. y\" title=\"Alt+B\"  name=\"radio1\" value=V2>B.\ty</option><br>")
+            + QStringLiteral("\r\n<input  type=radio accesskey=\"c\" aria-label=\"C. z\" title=\"Alt+C\"  name=\"radio1\" value=V3>C.\tz</option><br>") + QStringLiteral("</td></tr>")
             + QStringLiteral("<tr><td ><p align=center>Select the 1 Best Answer.<zzexplanation></td></tr>") + tail() + QStringLiteral("</BODY>");
         QCOMPARE(page, expected);
     }
@@ -103,9 +103,9 @@ private slots:
         const QString page = build_question_html(basePage(kinds::check, 3, 2), w, stored);
         const QString block = QStringLiteral("<tr><td valign=top> 7.) What?<p>")
             + QStringLiteral("<SCRIPT LANGUAGE=VBScript>\r\nvarcount=3\r\n questiontype=\"multiple\" </SCRIPT>\r\n")
-            + QStringLiteral("<input type=checkbox accesskey=\"a\" checked name=ans1 value=1>A.\tx</option><br>\r\n")
-            + QStringLiteral("<input type=checkbox accesskey=\"b\"  name=ans2 value=2>B.\ty</option><br>\r\n")
-            + QStringLiteral("<input type=checkbox accesskey=\"c\" checked name=ans3 value=3>C.\tz</option><br>\r\n") + QStringLiteral("</td></tr>");
+            + QStringLiteral("<input type=checkbox accesskey=\"a\" aria-label=\"A. x\" title=\"Alt+A\" checked name=ans1 value=1>A.\tx</option><br>\r\n")
+            + QStringLiteral("<input type=checkbox accesskey=\"b\" aria-label=\"B. y\" title=\"Alt+B\"  name=ans2 value=2>B.\ty</option><br>\r\n")
+            + QStringLiteral("<input type=checkbox accesskey=\"c\" aria-label=\"C. z\" title=\"Alt+C\" checked name=ans3 value=3>C.\tz</option><br>\r\n") + QStringLiteral("</td></tr>");
         QVERIFY2(page.contains(block), qPrintable(page));
         QCOMPARE(instructionOf(page), QStringLiteral("Select the 2 best answers."));
     }
@@ -121,7 +121,7 @@ private slots:
         const QString page = build_question_html(basePage(kinds::fill, 1, 0), w, stored);
         const QString block = QStringLiteral("<tr><td valign=top> 7.) Name it<p>")
             + QStringLiteral("<SCRIPT LANGUAGE=VBScript>\r\nvarcount=1 \r\n questiontype=\"fill\" </SCRIPT>\r\n<p>&nbsp;</p>")
-            + QStringLiteral("<p align=center><input type=text name=txt_fill size=40 value=\"say its ospf\"></p onblur=alert(\"hi\")>")
+            + QStringLiteral("<p align=center><input type=text name=txt_fill aria-label=\"Type the answer\" size=40 value=\"say its ospf\"></p onblur=alert(\"hi\")>")
             + QStringLiteral("<p align=center><b>Please Type Answer In Box Above</b></p><br>") + QStringLiteral("</td></tr>");
         QVERIFY2(page.contains(block), qPrintable(page));
         QCOMPARE(instructionOf(page), QStringLiteral("Type the answer into the box"));
@@ -229,8 +229,8 @@ private slots:
         w.diagrams[3] = QStringLiteral("net3.gif");
         const QString extras = extrasOf(build_question_html(basePage(kinds::radio, 3, 1), w, w));
         QCOMPARE(extras, QStringLiteral("<hr><a href=\"javascript:; void(' ');\"id=\"Exhibit1\"onclick=myfunction()>Exhibit #  1 Click Here</a><br>")
-                             + QStringLiteral("<hr>Diagram  1<br><img src=\"") + R + QStringLiteral("net1.gif\"><p>")
-                             + QStringLiteral("<hr>Diagram  3<br><img src=\"") + R + QStringLiteral("net3.gif\"><p>"));
+                             + QStringLiteral("<hr>Diagram  1<br><img src=\"") + R + QStringLiteral("net1.gif\" alt=\"Diagram 1\"><p>")
+                             + QStringLiteral("<hr>Diagram  3<br><img src=\"") + R + QStringLiteral("net3.gif\" alt=\"Diagram 3\"><p>"));
     }
 
     void diagramsSkipPlaceholdersAndMarkers_data()
@@ -250,7 +250,7 @@ private slots:
         QuestionRecord w = threeAnswers();
         w.diagrams[2] = slot;
         const QString extras = extrasOf(build_question_html(basePage(kinds::radio, 3, 1), w, w));
-        QCOMPARE(extras, shown ? QStringLiteral("<hr>Diagram  2<br><img src=\"") + R + slot + QStringLiteral("\"><p>") : QString());
+        QCOMPARE(extras, shown ? QStringLiteral("<hr>Diagram  2<br><img src=\"") + R + slot + QStringLiteral("\" alt=\"Diagram 2\"><p>") : QString());
     }
 
     void tutorBlock_data()
@@ -306,7 +306,36 @@ private slots:
         QFETCH(int, active);
         QFETCH(QString, picture);
         QCOMPARE(build_tab_strip(R, active), QStringLiteral("<tr><td align=top height=2><img  align=top onclick=\"tabclick(1)\" src=\"") + R + picture
-                                                 + QStringLiteral("\"></td></tr>"));
+                                                 + QStringLiteral("\" alt=\"Question\"></td></tr>"));
+    }
+
+    // A screen reader names each answer by its letter and its words, read from
+    // the bank's markup; the visible text of the page is untouched.
+    void answerLabels_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("attributes");
+        QTest::newRow("radio, plain") << kinds::radio << "OSPF" << " aria-label=\"B. OSPF\" title=\"Alt+B\"";
+        QTest::newRow("check box, inline markup") << kinds::check << "<code>show ip route</code> &gt; <b>all</b>"
+                                                  << " aria-label=\"B. show ip route &gt; all\" title=\"Alt+B\"";
+        QTest::newRow("quotes and ampersands") << kinds::radio << "say \"yes\" & go" << " aria-label=\"B. say &quot;yes&quot; &amp; go\" title=\"Alt+B\"";
+        QTest::newRow("a picture in the answer") << kinds::check << "See <img src=\"a.gif\"> here" << " aria-label=\"B. See here\" title=\"Alt+B\"";
+        QTest::newRow("line break") << kinds::radio << "one<br>two" << " aria-label=\"B. one two\" title=\"Alt+B\"";
+    }
+    void answerLabels()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, answer);
+        QFETCH(QString, attributes);
+        QuestionRecord w = threeAnswers();
+        w.answers[2] = answer;
+        const QString page = build_question_html(basePage(kind, 3, 1), w, w);
+        const QString key = QStringLiteral("accesskey=\"b\"");
+        QVERIFY2(page.contains(key + attributes + QStringLiteral(" ")), qPrintable(page));
+        QVERIFY(page.contains(QStringLiteral(">B.\t") + answer + QStringLiteral("</option><br>")));
+        // Every answer control of the page carries a label.
+        QCOMPARE(page.count(QStringLiteral("<input")), page.count(QStringLiteral(" aria-label=\"")));
     }
 
     void noSelectScript_lineEnds()

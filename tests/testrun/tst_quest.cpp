@@ -3,17 +3,21 @@
 // step, the answer page and its buttons, exhibits, simulators and menus.
 
 #include <QUrlQuery>
+#include "accesscheck.h"
 #include "runfixture.h"
 #include "results/history.h"
 #include "results/studentfiles.h"
 #include "shell/maker.h"
 #include "shell/settingsstore.h"
+#include "shell/shelltarget.h"
 #include "testrun/pages.h"
+#include "ui/accessibility.h"
 
 #include <QPrinter>
 
 using namespace kz;
 using kz::test::RunFixture;
+using namespace kz::test;
 
 namespace {
 const QString kTitle = QStringLiteral("Run Test #7");
@@ -54,6 +58,30 @@ QStringList shownAnswers(quest *q)
 int checkedRadio(quest *q)
 {
     return js(q, QStringLiteral("Array.from(document.getElementsByName('radio1')).findIndex(e => e.checked)")).toInt();
+}
+QString activeElementName(quest *q)
+{
+    return js(q, QStringLiteral("document.activeElement ? document.activeElement.name : ''")).toString();
+}
+// The widget the page takes its keys through, once the page has the focus.
+QWidget *pageKeys(quest *q)
+{
+    QWidget *proxy = q->WebBrowser1->focusProxy();
+    return proxy ? proxy : q->WebBrowser1;
+}
+bool pageHasFocus(quest *q)
+{
+    return QApplication::focusWidget() == pageKeys(q);
+}
+// A key held down: the first press, then the keyboard's repeats.
+void holdKey(QWidget *w, Qt::Key key, int repeats)
+{
+    for (int i = 0; i <= repeats; ++i) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), i > 0);
+        QApplication::sendEvent(w, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
 }
 }  // namespace
 
@@ -107,7 +135,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Select the 1 Best Answer.")));
         QVERIFY(text.contains(QStringLiteral("Please Scroll Down to See Exhibits and/or Diagrams")));
         QVERIFY(body.contains(QStringLiteral("id=\"Exhibit1\"")));
-        QVERIFY(body.contains(QStringLiteral("<img src=\"") + f.p().resource_folder + QStringLiteral("net1.gif\">")));
+        QVERIFY(body.contains(QStringLiteral("<img src=\"") + f.p().resource_folder + QStringLiteral("net1.gif\" alt=\"Diagram 1\">")));
         QVERIFY(!body.contains(QStringLiteral("1900")));
         // The page's focus script: the first control of the form has the focus.
         QCOMPARE(js(q, QStringLiteral("document.activeElement ? document.activeElement.name : ''")).toString(), QStringLiteral("radio1"));
@@ -567,7 +595,7 @@ private slots:
         QVERIFY(body.contains(QStringLiteral("<br><br> QID: 1 ") + kTitle + QStringLiteral(" v2.5\n<hr><a href=")));
         QVERIFY(body.contains(QStringLiteral("id=\"Exhibit1\"")));
         // Unlike the question page, the answer page lists diagram slot 2 even when it holds 1900.
-        QVERIFY(body.contains(QStringLiteral("<hr>Diagram  2<br>\n<img src=\"") + f.p().resource_folder + QStringLiteral("1900\">")));
+        QVERIFY(body.contains(QStringLiteral("<hr>Diagram  2<br>\n<img src=\"") + f.p().resource_folder + QStringLiteral("1900\" alt=\"Diagram 2\">")));
         QCOMPARE(f.t.shell->calls.size(), 1);
         QCOMPARE(f.t.shell->calls[0].target, QStringLiteral("http://two.example/b"));
         QCOMPARE(f.t.shell->calls[0].showMode, 1);
@@ -1463,7 +1491,8 @@ private slots:
 
         q->menu_contents->trigger();
         QCOMPARE(f.t.shell->calls.size(), 1);
-        QCOMPARE(f.t.shell->calls[0].target, QStringLiteral("kavex.chm"));
+        // Help > Contents opens the user guide that replaces "kavex.chm".
+        QCOMPARE(f.t.shell->calls[0].target, documentTarget(QStringLiteral("kavex.chm"), f.p().program_folder));
 
         f.t.dialogs->answers = {Dialogs::No};
         q->menu_exit->trigger();
@@ -1474,6 +1503,401 @@ private slots:
         f.t.dialogs->answers = {Dialogs::Yes};
         q->menu_exit->trigger();
         QCOMPARE(f.t.app->ends, QList<int>{0});
+    }
+
+    // ---- Used by everyone: keyboard, screen reader, dark desktops ----
+
+    // The page takes the focus when it holds answers, so a Space or a typed
+    // letter reaches them; a task's launch button takes it otherwise.
+    void focus_goesWhereTheCandidateAnswers_data()
+    {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<QString>("focus");  // "page:<name>" or a button's objectName
+        QTest::newRow("one answer") << 9 << "page:radio1";
+        QTest::newRow("check boxes") << 2 << "page:ans1";
+        QTest::newRow("fill-in") << 3 << "page:txt_fill";
+        QTest::newRow("router task") << 5 << "cmd_buttons_2";
+        QTest::newRow("drag and drop") << 6 << "cmd_buttons_3";
+    }
+    void focus_goesWhereTheCandidateAnswers()
+    {
+        QFETCH(int, record);
+        QFETCH(QString, focus);
+        RunFixture f;
+        quest *q = f.start({record, 9});
+        q->activateWindow();
+        QTRY_VERIFY(q->isActiveWindow());
+        if (focus.startsWith(QLatin1String("page:"))) {
+            QTRY_VERIFY(pageHasFocus(q));
+            QCOMPARE(activeElementName(q), focus.mid(5));
+        } else {
+            QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+        }
+    }
+
+    // Alt and the answer's letter choose it, as the page's tooltip says; the
+    // arrows move between the answers.
+    void keyboard_lettersAndArrowsChooseAnswers()
+    {
+        RunFixture f;
+        quest *q = f.start({9, 2, 10});
+        q->activateWindow();
+        QTRY_VERIFY(pageHasFocus(q));
+        QCOMPARE(js(q, QStringLiteral("document.getElementsByName('radio1')[1].title")).toString(), QStringLiteral("Alt+B"));
+        QTest::keyClick(pageKeys(q), Qt::Key_B, Qt::AltModifier);
+        QTRY_COMPARE(checkedRadio(q), 1);
+        QTest::keyClick(pageKeys(q), Qt::Key_Down);
+        QTRY_COMPARE(checkedRadio(q), 2);
+        // From a button of the bar the letter reaches the page too.
+        q->cmd_buttons[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(q->cmd_buttons[0], Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(checkedRadio(q), 0);
+        QTRY_VERIFY(pageHasFocus(q));
+        QTest::keyClick(pageKeys(q), Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(checkedRadio(q), 2);
+        QTest::keyClick(pageKeys(q), Qt::Key_Return);  // C: right
+        QCOMPARE(int(f.p().run.position), 2);
+        QCOMPARE(f.p().questions[9].status, qint16(1));
+
+        // Check boxes: the arrows move, Space ticks.
+        QTRY_COMPARE(activeElementName(q), QStringLiteral("ans1"));
+        QTest::keyClick(pageKeys(q), Qt::Key_Space);
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(pageKeys(q), Qt::Key_Down);
+        QTRY_COMPARE(activeElementName(q), QStringLiteral("ans6"));
+        QTest::keyClick(pageKeys(q), Qt::Key_Space);
+        QTest::keyClick(pageKeys(q), Qt::Key_Up);
+        QTRY_COMPARE(activeElementName(q), QStringLiteral("ans5"));
+        QTest::keyClick(pageKeys(q), Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(js(q, QStringLiteral("document.forms['frm'].elements['ans5'].checked")).toBool());
+        QTest::keyClick(pageKeys(q), Qt::Key_Space);  // and off again
+        QTRY_VERIFY(!js(q, QStringLiteral("document.forms['frm'].elements['ans5'].checked")).toBool());
+        QTest::keyClick(pageKeys(q), Qt::Key_Return);
+        QCOMPARE(f.p().questions[2].status, qint16(1));  // A and F
+    }
+
+    // Typed text goes into the fill-in box and stays there, through a change
+    // of font, until Next judges it.
+    void keyboard_fillInKeepsTheTypedText()
+    {
+        RunFixture f;
+        quest *q = f.start({3, 9});
+        q->activateWindow();
+        QTRY_VERIFY(pageHasFocus(q));
+        QTest::keyClicks(pageKeys(q), QStringLiteral("ospf"));
+        QTRY_COMPARE(js(q, QStringLiteral("document.forms['frm'].elements['txt_fill'].value")).toString(), QStringLiteral("ospf"));
+        q->menusize[5]->trigger();
+        QCOMPARE(int(f.p().run.position), 1);
+        QCOMPARE(js(q, QStringLiteral("document.forms['frm'].elements['txt_fill'].value")).toString(), QStringLiteral("ospf"));
+        QTRY_VERIFY(pageHasFocus(q));
+        QCOMPARE(f.p().questions[3].status, qint16(3));  // kept, not judged
+        QTest::keyClick(pageKeys(q), Qt::Key_Return);
+        QCOMPARE(f.p().questions[3].status, qint16(1));
+        QCOMPARE(f.p().questions[3].typed_answer, QStringLiteral("ospf"));
+        // A choice survives a font change too.
+        chooseRadio(q, 2);
+        q->menufont[2]->trigger();
+        QCOMPARE(checkedRadio(q), 2);
+    }
+
+    // With nothing chosen a key on Next does what one click does, once: a held
+    // key never carries the candidate past questions.
+    void keyboard_heldKeysPressNextOnce_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("onNext");
+        QTest::newRow("Space on Next") << int(Qt::Key_Space) << true;
+        QTest::newRow("Enter on Next") << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter in the page") << int(Qt::Key_Return) << false;
+    }
+    void keyboard_heldKeysPressNextOnce()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, onNext);
+        RunFixture f;
+        quest *q = f.start({9, 10, 11, 12});
+        q->activateWindow();
+        QTRY_VERIFY(q->isActiveWindow());
+        QWidget *target = pageKeys(q);
+        if (onNext) {
+            q->cmd_buttons[0]->setFocus(Qt::TabFocusReason);
+            target = q->cmd_buttons[0];
+        }
+        holdKey(target, Qt::Key(key), 5);
+        QCOMPARE(int(f.p().run.position), 2);
+        QCOMPARE(f.p().questions[9].status, qint16(2));  // judged once, wrong: nothing chosen
+        QCOMPARE(f.p().questions[10].status, qint16(3));
+        QCOMPARE(q->score->text(), QStringLiteral(" 0/ 1"));
+    }
+
+    // Closing the window while a test runs asks before the answers are lost.
+    void closingMidTest_asksFirst()
+    {
+        RunFixture f;
+        quest *q = f.start({9, 10});
+        f.t.dialogs->answers = {Dialogs::No};
+        q->close();
+        QCOMPARE(f.t.dialogs->asked.size(), 1);
+        QCOMPARE(f.t.dialogs->asked[0].text, QStringLiteral("End this test? Your answers so far will be lost."));
+        QCOMPARE(f.t.dialogs->asked[0].buttons & 0x0F, int(Dialogs::YesNo));
+        QVERIFY(f.windows.isLoaded(WindowId::quest));
+        QVERIFY(q->isVisible());
+        QCOMPARE(int(f.p().run.position), 1);
+        f.t.dialogs->answers = {Dialogs::Yes};
+        q->close();
+        QVERIFY(!f.windows.isLoaded(WindowId::quest));
+        QVERIFY(!f.windows.isLoaded(WindowId::finalscore));  // nothing graded
+    }
+
+    // Tab walks the bar, and a ring that shows on the blue stands around the
+    // focused button.
+    void buttonBar_focusRingShowsOnTheBlue()
+    {
+        RunFixture f;
+        quest *q = f.start({1, 9});
+        q->activateWindow();
+        QTRY_VERIFY(q->isActiveWindow());
+        auto *ring = q->findChild<FocusRing *>();
+        QVERIFY(ring);
+        for (QPushButton *b : {q->cluebutton, q->exhibitbutton[0], q->diagrambutton[0], q->cmd_buttons[1], q->cmd_buttons[0]}) {
+            b->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(ring->target(), static_cast<QWidget *>(b));
+            const QRect button(b->mapTo(q->centralWidget(), QPoint(0, 0)), b->size());
+            QVERIFY(ring->geometry().contains(button));
+            // Drawn: the bright band just outside the button, the dark band outside it.
+            const QImage shot = q->centralWidget()->grab().toImage();
+            const QColor bright = shot.pixelColor(button.center().x(), button.top() - 1);
+            const QColor dark = shot.pixelColor(button.center().x(), button.top() - 3);
+            QVERIFY2(contrastRatio(bright, QColor(0x2E, 0x76, 0xAB)) >= 3.0, qPrintable(b->objectName() + QLatin1Char(' ') + bright.name()));
+            QVERIFY2(contrastRatio(dark, bright) >= 3.0, qPrintable(b->objectName() + QLatin1Char(' ') + dark.name()));
+        }
+        // Tab from Next leaves it; the ring follows the focus.
+        QTest::keyClick(q->cmd_buttons[0], Qt::Key_Tab);
+        QTRY_VERIFY(ring->target() != q->cmd_buttons[0]);
+    }
+
+    void mnemonics_uniqueInTheTestAndAnswerWindows()
+    {
+        RunFixture f;
+        quest *q = f.start({1, 9}, [](Program &p) { p.options.show_when_wrong = 1; });
+        QStringList duplicates = duplicateMnemonics(q);
+        QVERIFY2(duplicates.isEmpty(), qPrintable(duplicates.join(QLatin1Char('\n'))));
+        // Alt+A to Alt+F belong to the page's answers: the window takes none of them.
+        auto takesAnswerLetter = [](const QString &text) {
+            const QChar c = mnemonicOf(text);
+            return !c.isNull() && c >= QLatin1Char('A') && c <= QLatin1Char('F');
+        };
+        for (QAbstractButton *b : q->findChildren<QAbstractButton *>())
+            QVERIFY2(!takesAnswerLetter(b->text()), qPrintable(b->text()));
+        for (QAction *a : q->menuBar()->actions())
+            QVERIFY2(!takesAnswerLetter(a->text()), qPrintable(a->text()));
+        int runs = 0;
+        f.whenAnswerShows([&](theanswer *a) { duplicates = duplicateMnemonics(a); }, &runs);
+        q->cmd_buttons[0]->click();
+        QCOMPARE(runs, 1);
+        QVERIFY2(duplicates.isEmpty(), qPrintable(duplicates.join(QLatin1Char('\n'))));
+    }
+
+    // A dark desktop keeps the side panel's dark figures on white.
+    void darkDesktop_sidePanelAndStatusLineStayReadable()
+    {
+        DarkDesktop dark;
+        RunFixture f;
+        quest *q = f.start({9, 10});
+        chooseRadio(q, 0);
+        q->cmd_buttons[0]->click();
+        QStringList low = lowContrastTexts(q->Frame1);
+        QVERIFY2(low.isEmpty(), qPrintable(low.join(QLatin1Char('\n'))));
+        QCOMPARE(q->Frame1->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(q->score->palette().color(QPalette::WindowText), QColor(Qt::black));
+        low = lowContrastTexts(q);
+        QVERIFY2(low.isEmpty(), qPrintable(low.join(QLatin1Char('\n'))));
+    }
+
+    // What a screen reader finds in the test window, and what it hears after
+    // each answer.
+    void accessibility_namesAndAnnouncedVerdicts()
+    {
+        RunFixture f;
+        quest *q = f.start({9, 10, 11});
+        QStringList unnamed = unnamedControls(q);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
+        QAccessibleInterface *view = QAccessible::queryAccessibleInterface(q->WebBrowser1);
+        QCOMPARE(view->text(QAccessible::Name), QStringLiteral("Question"));
+        QVERIFY(view->text(QAccessible::Description).contains(QStringLiteral("Alt+A to Alt+F")));
+        QVERIFY(!QAccessible::queryAccessibleInterface(q->cmd_buttons[0])->text(QAccessible::Description).isEmpty());
+
+        chooseRadio(q, 0);  // wrong
+        q->cmd_buttons[0]->click();
+        QCOMPARE(QAccessible::queryAccessibleInterface(q)->text(QAccessible::Description),
+                 QStringLiteral("Question 1 wrong. Score: 0 of 1 right."));
+        QCOMPARE(QAccessible::queryAccessibleInterface(q->score)->text(QAccessible::Name), QStringLiteral("Score: 0 of 1 right"));
+        chooseRadio(q, 0);  // right
+        q->cmd_buttons[0]->click();
+        QCOMPARE(q->accessibleDescription(), QStringLiteral("Question 2 right. Score: 1 of 2 right."));
+        QCOMPARE(q->score->accessibleName(), QStringLiteral("Score: 1 of 2 right"));
+    }
+
+    // The page itself is open to assistive technology: each answer is a radio
+    // button named by its letter and words, pictures by their captions.
+    void accessibility_pageTreeNamesTheAnswers()
+    {
+        QAccessible::setActive(true);
+        RunFixture f;
+        quest *q = f.start({1, 9});
+        QAccessibleInterface *view = QAccessible::queryAccessibleInterface(q->WebBrowser1);
+        QAccessibleInterface *found = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((found = findAccessible(view, QAccessible::RadioButton, QStringLiteral("B. OSPF"))) != nullptr, 10000);
+        QCOMPARE(found->text(QAccessible::Name), QStringLiteral("B. OSPF"));
+        for (const char *answer : {"A. RIP", "C. IGRP", "D. BGP"})
+            QVERIFY2(findAccessible(view, QAccessible::RadioButton, QLatin1String(answer)), answer);
+        QVERIFY(findAccessible(view, QAccessible::Graphic, QStringLiteral("Diagram 1")));
+        q->cmd_buttons[0]->click();
+        QTRY_VERIFY_WITH_TIMEOUT(findAccessible(view, QAccessible::RadioButton, QStringLiteral("C. r9")) != nullptr, 10000);
+        QAccessible::setActive(false);
+    }
+
+    // After a router task the answer window says what was checked, line by
+    // line, and so does its description.
+    void answerWindow_routerTaskSaysWhatWasChecked()
+    {
+        RunFixture f;
+        quest *q = f.start({5, 9}, [](Program &p) { p.options.show_when_wrong = 1; });
+        QCOMPARE(f.p().run.input_kind, kinds::sim);
+        RunFixture::writeFile(f.p().program_folder + QStringLiteral("out.ini"), "[general]\r\nhostname=Router\r\ne0_mask=255.255.255.0\r\n");
+        int runs = 0;
+        QString text, description;
+        f.whenAnswerShows(
+            [&](theanswer *a) {
+                text = js(a->text1, QStringLiteral("document.body.innerText")).toString();
+                description = QAccessible::queryAccessibleInterface(a)->text(QAccessible::Description);
+            },
+            &runs);
+        q->cmd_buttons[0]->click();
+        QCOMPARE(runs, 1);
+        QVERIFY2(text.startsWith(QStringLiteral("E5")), qPrintable(text));  // explanation and reference first, as before
+        QVERIFY2(text.contains(QStringLiteral("Your result: wrong")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Wrong: host name is R1 \u2014 found Router")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Right: Ethernet0 subnet mask is 255.255.255.0")), qPrintable(text));
+        QCOMPARE(description, QStringLiteral("Your result: wrong. Wrong: host name is R1 \u2014 found Router. Right: Ethernet0 subnet mask is 255.255.255.0."));
+    }
+
+    // After a drag-and-drop task it names the misplaced items, also when the
+    // answer is opened again from the results.
+    void answerWindow_dragAndDropNamesTheMisplacedItems()
+    {
+        RunFixture f;
+        quest *q = f.start({6, 9}, [](Program &p) { p.options.show_when_wrong = 1; });
+        q->cmd_buttons[3]->click();
+        RunFixture::writeFile(f.p().program_folder + QStringLiteral("out.ini"), "[Answer]\r\nresult=Failure\r\nmisplaced=IPX | V.35\r\n");
+        int runs = 0;
+        QString text;
+        f.whenAnswerShows([&](theanswer *a) { text = js(a->text1, QStringLiteral("document.body.innerText")).toString(); }, &runs);
+        q->cmd_buttons[0]->click();
+        QCOMPARE(runs, 1);
+        QVERIFY2(text.contains(QStringLiteral("Your result: wrong")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Misplaced: IPX")) && text.contains(QStringLiteral("Misplaced: V.35")), qPrintable(text));
+        q->menu_quittest->trigger();
+        finalscore *s = f.results();
+        QVERIFY(s);
+        s->List1->setCurrentRow(0);
+        text.clear();
+        f.whenAnswerShows([&](theanswer *a) { text = js(a->text1, QStringLiteral("document.body.innerText")).toString(); }, &runs);
+        s->questionDetail();
+        QCOMPARE(runs, 2);
+        QVERIFY2(text.contains(QStringLiteral("Misplaced: IPX")), qPrintable(text));
+    }
+
+    // A choice question's answer window has no such block.
+    void answerWindow_choiceQuestionHasNoChecks()
+    {
+        RunFixture f;
+        quest *q = f.start({9, 10}, [](Program &p) { p.options.show_when_wrong = 1; });
+        chooseRadio(q, 0);
+        int runs = 0;
+        QString text, description;
+        f.whenAnswerShows(
+            [&](theanswer *a) {
+                text = js(a->text1, QStringLiteral("document.body.innerText")).toString();
+                description = a->accessibleDescription();
+            },
+            &runs);
+        q->cmd_buttons[0]->click();
+        QVERIFY(!text.contains(QStringLiteral("Your result")));
+        QCOMPARE(description, QStringLiteral("Incorrect."));
+    }
+
+    // The answer window without a mouse: the focus starts in the page, which
+    // the arrows scroll; Enter or Esc closes it and the test goes on.
+    void answerWindow_readAndClosedFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("fromPage");
+        QTest::newRow("Enter in the page") << int(Qt::Key_Return) << true;
+        QTest::newRow("Esc in the page") << int(Qt::Key_Escape) << true;
+        QTest::newRow("Enter on Close") << int(Qt::Key_Return) << false;
+    }
+    void answerWindow_readAndClosedFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, fromPage);
+        RunFixture f;
+        quest *q = f.start({1, 9}, [](Program &p) { p.options.show_when_wrong = 1; });
+        chooseRadio(q, 0);
+        bool ringOnClose = false, pageFocused = false, fellBack = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            theanswer *a = f.answerWindow();
+            if (!a || !a->isVisible() || !a->isActiveWindow())
+                return;
+            poll.stop();
+            // Should the keys not close it, the window goes anyway and the test fails.
+            QTimer::singleShot(8000, &f.guard, [&] {
+                if (theanswer *still = f.answerWindow(); still && still->isVisible()) {
+                    fellBack = true;
+                    still->Closeb->click();
+                }
+            });
+            QWidget *page = a->text1->focusProxy() ? a->text1->focusProxy() : a->text1;
+            QTRY_VERIFY(QApplication::focusWidget() == page);
+            pageFocused = true;
+            QWidget *target = page;
+            if (!fromPage) {
+                // Tab along the buttons below the page to Close.
+                a->Command2->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(a->Command2, Qt::Key_Tab);
+                QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(a->Closeb));
+                auto *ring = a->findChild<FocusRing *>();
+                QTRY_VERIFY(ring && ring->target() == a->Closeb);
+                ringOnClose = true;
+                target = a->Closeb;
+            }
+            QTest::keyClick(target, Qt::Key(key));
+        });
+        poll.start();
+        q->cmd_buttons[0]->click();
+        QVERIFY(!fellBack);
+        QVERIFY(pageFocused);
+        QCOMPARE(ringOnClose, !fromPage);
+        QVERIFY(!f.windows.isLoaded(WindowId::theanswer));
+        QCOMPARE(q->question_number->text(), QStringLiteral(" 2"));
+        QVERIFY(q->cmd_buttons[0]->isEnabled());
+    }
+
+    // The viewers name what they show.
+    void viewers_nameTheirPicture()
+    {
+        RunFixture f;
+        quest *q = f.start({1, 9});
+        q->diagrambutton[0]->click();
+        auto *diagram = qobject_cast<FileViewer *>(f.windows.window(WindowId::Diagram));
+        QVERIFY(diagram);
+        QCOMPARE(diagram->browser->accessibleName(), QStringLiteral("Diagram 1"));
+        QCOMPARE(diagram->browser->accessibleDescription(), QStringLiteral("net1.gif"));
+        q->exhibitbutton[0]->click();
+        auto *exhibit = qobject_cast<FileViewer *>(f.windows.window(WindowId::Exhibit));
+        QCOMPARE(exhibit->browser->accessibleName(), QStringLiteral("Exhibit 1"));
     }
 };
 

@@ -175,6 +175,49 @@ private slots:
         }
     }
 
+    // What a task's judging checked stays with its record for the answer window,
+    // read before the result file goes.
+    void judge_keepsWhatATaskChecked_data()
+    {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<QStringList>("checks");
+        const QString dash = QStringLiteral(" \u2014 ");
+        QTest::newRow("router task") << 5 << false << QByteArray("[general]\r\nhostname=Router\r\ne0_mask=255.255.255.0\r\n") << false
+                                     << QStringList{"Wrong: host name is R1" + dash + "found Router", "Right: Ethernet0 subnet mask is 255.255.255.0"};
+        QTest::newRow("drag and drop, misplaced") << 6 << true << QByteArray("[Answer]\r\nresult=Failure\r\nmisplaced=IPX | V.35\r\n") << false
+                                                  << QStringList{"Misplaced: IPX", "Misplaced: V.35"};
+        QTest::newRow("drag and drop, solved") << 6 << true << QByteArray("[Answer]\r\nresult=Success\r\n") << true << QStringList{};
+        QTest::newRow("drag and drop, never started")
+            << 6 << false << QByteArray("[Answer]\r\nresult=Success\r\n") << false
+            << QStringList{"The exercise was not started from this question, so there was nothing to check."};
+    }
+    void judge_keepsWhatATaskChecked()
+    {
+        QFETCH(int, record);
+        QFETCH(bool, started);
+        QFETCH(QByteArray, out);
+        QFETCH(bool, right);
+        QFETCH(QStringList, checks);
+        Run r({9, record});
+        QVERIFY(r.ready);
+        r.t->run.task_checks[record] = QStringList{QStringLiteral("left from an earlier test")};
+        QDir().mkpath(r.t->program_folder);
+        QFile file(r.t->program_folder + QStringLiteral("out.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(out);
+        file.close();
+        r.answer({3});
+        QVERIFY(r.t->run.task_checks[9].isEmpty());  // a choice question checks nothing of this kind
+        TestRun m = r.model();
+        m.advance(*r.t.random);
+        r.t->run.task_program_started = started;
+        QCOMPARE(m.judge(r.t->program_folder), right);
+        QCOMPARE(r.t->run.task_checks[record], checks);
+    }
+
     void scoreAndCategories()
     {
         Run r({9, 10, 11, 12, 1});

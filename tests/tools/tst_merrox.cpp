@@ -2,6 +2,7 @@
 // simulated network, name resolution, the ipconfig and ping output, task files
 // and the window with its settings page and command prompt.
 
+#include "accesscheck.h"
 #include "doubles.h"
 #include "merrox/ipaddressedit.h"
 #include "merrox/merroxwindow.h"
@@ -570,6 +571,22 @@ private slots:
         QVERIFY(child<QLabel>(w.get(), "instructions")->text().contains(QStringLiteral("intranet.example.com")));
         QVERIFY(w->applied());
         QCOMPARE(formatAddress(w->applied()->mask), QStringLiteral("255.255.0.0"));
+    }
+
+    // Every Alt+letter of the window does one thing ("&Obtain an IP address
+    // automatically" and Done both had Alt+O), and Alt+N presses Done.
+    void window_mnemonicsAreUnique()
+    {
+        SimsFolder f;
+        auto w = openWindow(f, QStringLiteral("50011Q201"));
+        const QStringList duplicates = kz::test::duplicateMnemonics(w.get());
+        QVERIFY2(duplicates.isEmpty(), qPrintable(duplicates.join(QStringLiteral("; "))));
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QSignalSpy finished(w.get(), &MerroxWindow::finished);
+        QTest::keyClick(w.get(), Qt::Key_N, Qt::AltModifier);
+        QTRY_COMPARE(finished.count(), 1);  // a mnemonic presses its button with a short animation
+        const QStringList unnamed = kz::test::unnamedControls(w.get());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
     }
 
     void window_done_data()

@@ -2,6 +2,7 @@
 // and its grading, drag and drop into real list views, the keyboard path and
 // the result file, plus the content of the sample exercises.
 
+#include "accesscheck.h"
 #include "doubles.h"
 #include "pellant/board.h"
 #include "pellant/pellantwindow.h"
@@ -330,6 +331,93 @@ private slots:
         QCOMPARE(b.isSolved(), solved);
     }
 
+    // What keeps a board from being solved, named item by item.
+    void match_misplacedItems_data()
+    {
+        QTest::addColumn<QStringList>("moves");  // "item>bin" applied after solving; "start" undoes the solving
+        QTest::addColumn<QStringList>("misplaced");
+        QTest::newRow("all right") << QStringList{} << QStringList{};
+        QTest::newRow("one item on the wrong target") << QStringList{"a2>2"} << QStringList{"a2"};
+        QTest::newRow("one item left in the list") << QStringList{"b1>0"} << QStringList{"b1"};
+        QTest::newRow("distractor on a target") << QStringList{"x>1"} << QStringList{"x"};
+        QTest::newRow("two wrong") << QStringList{"a1>2", "b1>1"} << QStringList{"a1", "b1"};
+        QTest::newRow("nothing placed") << QStringList{"start"} << QStringList{"a1", "a2", "b1"};
+    }
+    void match_misplacedItems()
+    {
+        QFETCH(QStringList, moves);
+        QFETCH(QStringList, misplaced);
+        Board b(parse(kMatch), 1);
+        solve(b);
+        for (const QString &m : moves) {
+            if (m == QLatin1String("start")) {
+                b.reset();
+                continue;
+            }
+            const QStringList p = m.split(QLatin1Char('>'));
+            QVERIFY(b.place(itemNamed(b, p.at(0)), p.at(1).toInt()));
+        }
+        QStringList names;
+        for (int item : b.misplacedItems())
+            names << b.text(item);
+        names.sort();
+        QCOMPARE(names, misplaced);
+        QCOMPARE(b.isSolved(), misplaced.isEmpty());
+    }
+
+    void order_misplacedItems_data()
+    {
+        QTest::addColumn<QStringList>("sequence");
+        QTest::addColumn<QStringList>("misplaced");
+        QTest::newRow("right order") << QStringList{"s1", "s2", "s3", "s4"} << QStringList{};
+        QTest::newRow("two swapped") << QStringList{"s1", "s3", "s2", "s4"} << QStringList{"s2", "s3"};
+        QTest::newRow("one missing") << QStringList{"s1", "s2", "s3"} << QStringList{"s4"};
+        QTest::newRow("distractor inside") << QStringList{"s1", "x", "s2", "s3", "s4"} << QStringList{"s2", "s3", "s4", "x"};
+        QTest::newRow("distractor at the end") << QStringList{"s1", "s2", "s3", "s4", "x"} << QStringList{"x"};
+        QTest::newRow("nothing placed") << QStringList{} << QStringList{"s1", "s2", "s3", "s4"};
+    }
+    void order_misplacedItems()
+    {
+        QFETCH(QStringList, sequence);
+        QFETCH(QStringList, misplaced);
+        Board b(parse(kOrder), 3);
+        for (const QString &item : sequence)
+            QVERIFY(b.place(itemNamed(b, item), 1));
+        QStringList names;
+        for (int item : b.misplacedItems())
+            names << b.text(item);
+        names.sort();
+        QCOMPARE(names, misplaced);
+        QCOMPARE(b.isSolved(), misplaced.isEmpty());
+    }
+
+    // The result file keeps its section and key; the misplaced items follow
+    // on a line of their own, one value the engine splits at "|".
+    void writeResult_namesTheMisplacedItems_data()
+    {
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QStringList>("misplaced");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("success") << true << QStringList{} << QByteArray("[Answer]\r\nresult=Success\r\n");
+        QTest::newRow("failure naming none") << false << QStringList{} << QByteArray("[Answer]\r\nresult=Failure\r\n");
+        QTest::newRow("two items") << false << QStringList{"IPX", "Hop-count metric; 16 hops means unreachable"}
+                                   << QByteArray("[Answer]\r\nresult=Failure\r\nmisplaced=IPX | Hop-count metric; 16 hops means unreachable\r\n");
+        QTest::newRow("a bar and a line break inside an item") << false << QStringList{"a|b", "two\nlines"}
+                                                              << QByteArray("[Answer]\r\nresult=Failure\r\nmisplaced=a/b | two lines\r\n");
+    }
+    void writeResult_namesTheMisplacedItems()
+    {
+        QFETCH(bool, success);
+        QFETCH(QStringList, misplaced);
+        QFETCH(QByteArray, file);
+        Folder f;
+        QVERIFY(taskstart::writeResult(f.path, QStringLiteral("out.ini"), success, nullptr, misplaced));
+        QFile out(f.path + QStringLiteral("/out.ini"));
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll(), file);
+        QCOMPARE(f.result(), success ? QStringLiteral("Success") : QStringLiteral("Failure"));
+    }
+
     void order_isSolvedOnlyInTheRightOrder_data()
     {
         QTest::addColumn<QStringList>("sequence");
@@ -561,6 +649,20 @@ private slots:
         QCOMPARE(b->itemsIn(1).indexOf(w->selectedItem()), 2);
     }
 
+    // Every Alt+letter of the window does one thing, and the hint under the
+    // lists stays readable on a dark desktop.
+    void window_mnemonicsAndHintOnADarkDesktop()
+    {
+        kz::test::DarkDesktop dark;
+        Folder f;
+        f.installSamples();
+        auto w = openWindow(f, QStringLiteral("50011Q4"));
+        const QStringList duplicates = kz::test::duplicateMnemonics(w.get());
+        QVERIFY2(duplicates.isEmpty(), qPrintable(duplicates.join(QStringLiteral("; "))));
+        const QStringList low = kz::test::lowContrastTexts(w.get());
+        QVERIFY2(low.isEmpty(), qPrintable(low.join(QStringLiteral("; "))));
+    }
+
     void done_writesSuccessOnlyWhenSolved_data()
     {
         QTest::addColumn<QString>("code");
@@ -598,7 +700,16 @@ private slots:
         QCOMPARE(f.result(), result);
         QFile out(f.path + QStringLiteral("/out.ini"));
         QVERIFY(out.open(QIODevice::ReadOnly));
-        QCOMPARE(out.readAll(), QByteArray("[Answer]\r\nresult=") + result.toLatin1() + "\r\n");
+        // The section and the result line as always; a failure then names what
+        // was misplaced, the items of the board the window showed.
+        QStringList misplaced;
+        for (int item : b->misplacedItems())
+            misplaced << b->text(item);
+        QCOMPARE(misplaced.isEmpty(), result == QLatin1String("Success"));
+        QByteArray expected = QByteArray("[Answer]\r\nresult=") + result.toLatin1() + "\r\n";
+        if (!misplaced.isEmpty())
+            expected += "misplaced=" + misplaced.join(QStringLiteral(" | ")).toUtf8() + "\r\n";
+        QCOMPARE(out.readAll(), expected);
     }
 
     void done_whenTheResultCannotBeWrittenSaysSoAndStaysOpen()
@@ -612,8 +723,11 @@ private slots:
         QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("doneButton")), Qt::LeftButton);
         QVERIFY(w->isVisible());
         QCOMPARE(finished.count(), 0);
+        // The folder is not written through, and the window says why.
+        const QString file = QDir::toNativeSeparators(f.path + QStringLiteral("/out.ini"));
         QCOMPARE(w->findChild<QLabel *>(QStringLiteral("status"))->text(),
-                 QStringLiteral("The answer could not be saved in %1.").arg(QDir::toNativeSeparators(f.path + QStringLiteral("/out.ini"))));
+                 QStringLiteral("The answer could not be saved in %1. \"%1\" is not a regular file; left alone").arg(file));
+        QVERIFY(QFileInfo(file).isDir());
     }
 
     void closeAndReset_writeNothing()

@@ -44,6 +44,13 @@ IpAddressEdit::IpAddressEdit(QWidget *parent) : QFrame(parent)
     updateColours();
 }
 
+void IpAddressEdit::setFieldName(const QString &name)
+{
+    setAccessibleName(name);
+    for (int i = 0; i < 4; ++i)
+        m_octets[i]->setAccessibleName(QStringLiteral("%1, part %2 of 4").arg(name).arg(i + 1));
+}
+
 QString IpAddressEdit::text() const
 {
     QStringList parts;

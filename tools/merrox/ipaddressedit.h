@@ -19,6 +19,9 @@ public:
     // Fills the boxes from a dotted text; anything else empties them.
     void setText(const QString &text);
     QLineEdit *octet(int i) const { return m_octets[i]; }
+    // Names the field and each of its boxes for a screen reader ("IP address,
+    // part 1 of 4"), as the label in front of it reads.
+    void setFieldName(const QString &name);
 
 signals:
     void edited();

@@ -46,6 +46,7 @@ void MerroxWindow::buildError()
     icon->setAlignment(Qt::AlignTop);
     auto *message = new QLabel(m_start.error);
     message->setObjectName(QStringLiteral("message"));
+    message->setTextFormat(Qt::PlainText);  // a message of the error window: never markup
     message->setWordWrap(true);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(icon);
@@ -84,6 +85,8 @@ QWidget *MerroxWindow::buildSettingsPage()
         auto *label = new QLabel(text);
         label->setMinimumWidth(labelWidth);
         label->setBuddy(field);
+        if (auto *address = qobject_cast<IpAddressEdit *>(field))
+            address->setFieldName(QString(text).remove(QLatin1Char('&')).remove(QLatin1Char(':')));
         form->addRow(label, field);
     };
     m_dhcp = new QRadioButton(QStringLiteral("&Obtain an IP address automatically"));
@@ -147,6 +150,7 @@ QWidget *MerroxWindow::buildPrompt()
     const QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_console = new QPlainTextEdit;
     m_console->setObjectName(QStringLiteral("console"));
+    m_console->setAccessibleName(QStringLiteral("Command prompt output"));
     m_console->setReadOnly(true);
     m_console->setFont(mono);
     m_console->setStyleSheet(QString::fromLatin1(kConsoleStyle));
@@ -209,10 +213,12 @@ void MerroxWindow::buildTask()
     auto *bottom = new QHBoxLayout;
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("status"));
+    m_status->setTextFormat(Qt::PlainText);  // it names files and folders of the user's choosing
     m_status->setStyleSheet(QStringLiteral("color: #b00000;"));
     auto *reset = new QPushButton(QStringLiteral("&Reset"));
     reset->setObjectName(QStringLiteral("resetButton"));
-    auto *doneButton = new QPushButton(QStringLiteral("D&one"));
+    // Alt+O belongs to "Obtain an IP address automatically".
+    auto *doneButton = new QPushButton(QStringLiteral("Do&ne"));
     doneButton->setObjectName(QStringLiteral("doneButton"));
     connect(reset, &QPushButton::clicked, this, [this] {
         showSettings(m_start.task->start);
@@ -333,9 +339,11 @@ bool MerroxWindow::eventFilter(QObject *watched, QEvent *event)
 void MerroxWindow::done()
 {
     const bool success = isSolved(*m_start.task, settingsShown());
-    if (!taskstart::writeResult(m_start.simsFolder, resultFileName(), success)) {
+    QString refused;
+    if (!taskstart::writeResult(m_start.simsFolder, resultFileName(), success, &refused)) {
         m_status->setText(QStringLiteral("The answer could not be saved in %1.")
-                              .arg(QDir::toNativeSeparators(taskstart::resultPath(m_start.simsFolder, resultFileName()))));
+                              .arg(QDir::toNativeSeparators(taskstart::resultPath(m_start.simsFolder, resultFileName())))
+                          + (refused.isEmpty() ? QString() : QLatin1Char(' ') + refused));
         return;
     }
     emit finished(success);

@@ -117,6 +117,23 @@ bool Board::isSolved() const
     return true;
 }
 
+QList<int> Board::misplacedItems() const
+{
+    QList<int> out;
+    const QList<int> &placed = m_bins.at(m_exercise.kind == Kind::Order ? 1 : 0);
+    for (int i = 0; i < m_exercise.items.size(); ++i) {
+        const int answer = m_exercise.items.at(i).answer;
+        bool wrong;
+        if (m_exercise.kind == Kind::Match)
+            wrong = binOf(i) != answer;
+        else
+            wrong = answer == 0 ? placed.contains(i) : placed.indexOf(i) != answer - 1;
+        if (wrong)
+            out << i;
+    }
+    return out;
+}
+
 BinModel::BinModel(Board *board, int bin, QObject *parent)
     : QAbstractListModel(parent), m_board(board), m_bin(bin)
 {

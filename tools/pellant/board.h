@@ -36,6 +36,12 @@ public:
     void reset();
 
     bool isSolved() const;
+    // The items that keep the board from being solved, in item order: match,
+    // every item outside the bin it belongs in (a distractor placed on a
+    // target, a target's item left over); order, every step missing from the
+    // order list or not in its place, and every distractor put in the list.
+    // Empty exactly when the board is solved.
+    QList<int> misplacedItems() const;
 
 signals:
     void aboutToChange();

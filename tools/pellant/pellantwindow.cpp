@@ -148,6 +148,7 @@ void PellantWindow::buildError()
     icon->setAlignment(Qt::AlignTop);
     auto *message = new QLabel(m_start.error);
     message->setObjectName(QStringLiteral("message"));
+    message->setTextFormat(Qt::PlainText);  // a message of the error window: never markup
     message->setWordWrap(true);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(icon);
@@ -285,12 +286,15 @@ void PellantWindow::buildExercise(quint32 seed)
                          "to the list chosen in \"Move to\", and Ctrl+Up / Ctrl+Down or the Move buttons to change its place."));
     hint->setObjectName(QStringLiteral("hint"));
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #505050;"));
+    // Quieter than the instructions, in the desktop's own colours (a fixed
+    // grey would vanish on a dark theme).
+    hint->setForegroundRole(QPalette::PlaceholderText);
     root->addWidget(hint);
 
     auto *bottom = new QHBoxLayout;
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("status"));
+    m_status->setTextFormat(Qt::PlainText);  // it names files and folders of the user's choosing
     m_status->setStyleSheet(QStringLiteral("color: #b00000;"));
     m_status->setWordWrap(true);
     auto *reset = new QPushButton(QStringLiteral("&Reset"));
@@ -407,9 +411,14 @@ void PellantWindow::updateButtons()
 void PellantWindow::done()
 {
     const bool success = m_board->isSolved();
-    if (!taskstart::writeResult(m_start.programFolder, m_start.resultFileName, success)) {
+    QStringList misplaced;
+    for (int item : m_board->misplacedItems())
+        misplaced << m_board->text(item);
+    QString refused;
+    if (!taskstart::writeResult(m_start.programFolder, m_start.resultFileName, success, &refused, misplaced)) {
         m_status->setText(QStringLiteral("The answer could not be saved in %1.")
-                              .arg(QDir::toNativeSeparators(taskstart::resultPath(m_start.programFolder, m_start.resultFileName))));
+                              .arg(QDir::toNativeSeparators(taskstart::resultPath(m_start.programFolder, m_start.resultFileName)))
+                          + (refused.isEmpty() ? QString() : QLatin1Char(' ') + refused));
         return;
     }
     emit finished(success);

@@ -74,11 +74,17 @@ QString resultPath(const QString &folder, const QString &fileName)
     return findFileIgnoringCase(QDir(folder).filePath(fileName));
 }
 
-bool writeResult(const QString &folder, const QString &fileName, bool success)
+bool writeResult(const QString &folder, const QString &fileName, bool success, QString *refused, const QStringList &misplaced)
 {
     const QString value = success ? QStringLiteral("Success") : QStringLiteral("Failure");
-    return writeIniFile(resultPath(folder, fileName),
-                        {{QStringLiteral("Answer"), {{QStringLiteral("result"), value}}}});
+    QList<QPair<QString, QString>> keys{{QStringLiteral("result"), value}};
+    if (!misplaced.isEmpty()) {
+        QStringList items;
+        for (QString item : misplaced)
+            items << item.replace(QLatin1Char('|'), QLatin1Char('/')).simplified();
+        keys.append({QStringLiteral("misplaced"), items.join(QStringLiteral(" | "))});
+    }
+    return writeIniFile(resultPath(folder, fileName), {{QStringLiteral("Answer"), keys}}, refused);
 }
 
 }  // namespace kz::taskstart

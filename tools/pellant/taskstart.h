@@ -40,8 +40,12 @@ struct JsonRead {
 JsonRead readJsonObject(const QString &path);
 
 // Writes section "Answer", key "result" = "Success" or "Failure" into
-// folder/fileName, reusing a file whose name differs only in case.
-bool writeResult(const QString &folder, const QString &fileName, bool success);
+// folder/fileName, reusing a file whose name differs only in case. A planted
+// name (another user's link, a FIFO...) is left alone, with the reason in `refused`.
+// When `misplaced` names items, key "misplaced" follows with them separated by
+// " | " (a "|" inside an item becomes "/"), so the engine can say what to fix.
+bool writeResult(const QString &folder, const QString &fileName, bool success, QString *refused = nullptr,
+                 const QStringList &misplaced = {});
 
 // The full path writeResult uses.
 QString resultPath(const QString &folder, const QString &fileName);

@@ -139,9 +139,11 @@ bool QuorlabWindow::finish()
 {
     if (m_written)
         return true;
-    if (!writeResults(m_programFolder, *m_session.engine)) {
+    QString refused;
+    if (!writeResults(m_programFolder, *m_session.engine, &refused)) {
         m_status->setText(tr("The results could not be written to %1.")
-                              .arg(QDir::toNativeSeparators(QDir(m_programFolder).filePath(QStringLiteral("out.ini")))));
+                              .arg(QDir::toNativeSeparators(QDir(m_programFolder).filePath(QStringLiteral("out.ini"))))
+                          + (refused.isEmpty() ? QString() : QLatin1Char(' ') + refused));
         return false;
     }
     m_written = true;
@@ -156,8 +158,12 @@ void QuorlabWindow::done()
 
 void QuorlabWindow::closeEvent(QCloseEvent *e)
 {
-    if (!finish())
-        QMessageBox::warning(this, windowTitle(), m_status->text());
+    if (!finish()) {
+        // The text names folders and files of the user's choosing: shown as it is, never as markup.
+        QMessageBox box(QMessageBox::Warning, windowTitle(), m_status->text(), QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
     e->accept();
 }
 

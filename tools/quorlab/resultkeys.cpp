@@ -139,9 +139,10 @@ ResultItems resultItems(const RouterEngine &engine)
     return items;
 }
 
-bool writeResults(const QString &programFolder, const RouterEngine &engine)
+bool writeResults(const QString &programFolder, const RouterEngine &engine, QString *refused)
 {
-    return kz::writeIniFile(QDir(programFolder).filePath(QStringLiteral("out.ini")), {{QStringLiteral("general"), resultItems(engine)}});
+    return kz::writeIniFile(QDir(programFolder).filePath(QStringLiteral("out.ini")), {{QStringLiteral("general"), resultItems(engine)}},
+                            refused);
 }
 
 }  // namespace quorlab

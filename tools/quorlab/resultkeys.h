@@ -16,7 +16,8 @@ using ResultItems = QList<QPair<QString, QString>>;
 
 ResultItems resultItems(const RouterEngine &engine);
 
-// Writes "out.ini" into the folder, whole or not at all. False when it could not be written.
-bool writeResults(const QString &programFolder, const RouterEngine &engine);
+// Writes "out.ini" into the folder, whole or not at all. False when it could not
+// be written; `refused` says why when a planted name (link, FIFO...) was left alone.
+bool writeResults(const QString &programFolder, const RouterEngine &engine, QString *refused = nullptr);
 
 }  // namespace quorlab

@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include "shell/inifile.h"
+#include "shell/safefile.h"
 #include "testrun/judging.h"
 
 #include <QDir>
@@ -65,13 +66,17 @@ Session openSession(const QString &programFolder, const QString &labName)
 TaskText readTaskFile(const QString &folder, const QString &fileName)
 {
     TaskText t;
-    QFile f(kz::findFileIgnoringCase(QDir(folder).filePath(fileName)));
-    if (!f.exists()) {
+    const QString path = kz::findFileIgnoringCase(QDir(folder).filePath(fileName));
+    if (!QFile::exists(path) && !kz::checkStudentFile(path).exists) {
         t.problem = QStringLiteral("The task file %1 was not found.").arg(fileName);
         return t;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
-        t.problem = QStringLiteral("The task file %1 could not be read.").arg(fileName);
+    // A FIFO, a device or another user's link in the task file's place is not read.
+    QFile f;
+    QString refused;
+    if (!kz::openStudentFile(f, path, QIODevice::ReadOnly, &refused)) {
+        t.problem = refused.isEmpty() ? QStringLiteral("The task file %1 could not be read.").arg(fileName)
+                                      : QStringLiteral("The task file %1 was not read: %2").arg(fileName, refused);
         return t;
     }
     t.present = true;
@@ -94,8 +99,8 @@ TaskText readTaskFile(const QString &folder, const QString &fileName)
 
 int countGradingLines(const QString &folder)
 {
-    QFile f(kz::findFileIgnoringCase(QDir(folder).filePath(QStringLiteral("answers.txt"))));
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!kz::openStudentFile(f, kz::findFileIgnoringCase(QDir(folder).filePath(QStringLiteral("answers.txt"))), QIODevice::ReadOnly))
         return -1;
     int n = 0;
     const QString text = decodeText(f.read(kMaxTaskBytes));

@@ -3,7 +3,9 @@
 #include "saver/saverinstall.h"
 #include "shell/settingsstore.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSocketNotifier>
@@ -14,13 +16,36 @@
 
 namespace kz {
 
+bool isOwnProgram(const QString &program, const QString &programFolder)
+{
+    const QFileInfo wanted(program);
+    if (!wanted.isAbsolute() || programFolder.isEmpty())
+        return false;
+    // The real file when it exists, so neither a link nor ".." can lead elsewhere.
+    const auto real = [](const QFileInfo &f) {
+        return f.exists() ? f.canonicalFilePath() : QDir::cleanPath(f.absoluteFilePath());
+    };
+    for (const char *name : {"kavex", "kavex_ccna"}) {
+        if (real(wanted) == real(QFileInfo(QDir(programFolder).filePath(QLatin1String(name)))))
+            return true;
+    }
+    return false;
+}
+
 SaverLaunch planSaverLaunch(const SettingsStore &settings, const QStringList &arguments,
-                            const QString &hostWindowVariable)
+                            const QString &hostWindowVariable, const QString &programFolder)
 {
     SaverLaunch launch;
     launch.program = readSetting(settings, keys::where_test);
     if (launch.program.isEmpty()) {
         launch.error = QStringLiteral("no test has been made the screen saver yet (\"where_test\" is empty)");
+        return launch;
+    }
+    if (!isOwnProgram(launch.program, programFolder)) {
+        launch.error = QStringLiteral("\"where_test\" names %1, which is not one of the practice tests installed with this "
+                                      "launcher (kavex or kavex_ccna in %2); nothing was started")
+                           .arg(launch.program, QDir::toNativeSeparators(programFolder));
+        launch.program.clear();
         return launch;
     }
     launch.arguments = {saver::commandPrefix + readSetting(settings, keys::which_test)};

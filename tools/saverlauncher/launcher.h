@@ -20,8 +20,14 @@ struct SaverLaunch {
 
 // From the settings, the launcher's arguments (xscreensaver passes "--root" or
 // "-root", some hosts "-window-id ID") and the XSCREENSAVER_WINDOW variable.
+// "where_test" is started only when it names one of our own programs, "kavex"
+// or "kavex_ccna" of `programFolder` (the launcher's own folder: the build's
+// program folder, or the installed one); anything else is refused with an error.
 SaverLaunch planSaverLaunch(const SettingsStore &settings, const QStringList &arguments,
-                            const QString &hostWindowVariable);
+                            const QString &hostWindowVariable, const QString &programFolder);
+
+// Whether `program` is "kavex" or "kavex_ccna" of `programFolder`, links resolved.
+bool isOwnProgram(const QString &program, const QString &programFolder);
 
 // Starts the program and waits for it. SIGTERM, SIGINT or SIGHUP end it too,
 // so the saver host's stop reaches the display. Returns the exit code.
