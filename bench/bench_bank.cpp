@@ -119,8 +119,8 @@ int main(int argc, char *argv[])
     // The CCNA edition with the combined bank as the bank the reload refills:
     // the reload fills INTRO (exam option 1), then the combined bank.
     auto ccna = [](kz::Program &q) {
-        q.start_bank = kz::banks::ccnaCombined;
-        q.start_data_file = QStringLiteral("ccna.dat");
+        q.install.start_bank = kz::banks::ccnaCombined;
+        q.install.start_data_file = QStringLiteral("ccna.dat");
         kz::fillBankByName(q, kz::banks::ccnaIntro);  // the CCNA product number
     };
     struct Case {

@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
     QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
     step("icon and fonts");
     kz::Program program;
-    program.executable_folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
+    program.install.executable_folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
     program.seams.dialogs = std::make_unique<kz::QtDialogs>(kz::maker::programTitle);
     program.seams.shellOpen = std::make_unique<kz::DesktopShellOpen>();
     step("Program");

@@ -68,7 +68,7 @@ struct Session {
     explicit Session(const QString &binDir)
     {
         QDir::setCurrent(dir.path());
-        program.executable_folder = binDir;
+        program.install.executable_folder = binDir;
         program.seams.dialogs = std::make_unique<OkDialogs>();
         program.seams.app = std::make_unique<KeepRunning>();
         program.seams.shellOpen = std::make_unique<kz::DesktopShellOpen>();

@@ -169,7 +169,7 @@ int memoryRun(const QCommandLineParser &args)
         QFile out(args.value(QStringLiteral("dump-page")));
         if (out.open(QIODevice::WriteOnly))
             out.write(f.firstPage.toUtf8());
-        QTextStream(stdout) << "base: " << s.program.resource_folder << "blank.htm" << Qt::endl;
+        QTextStream(stdout) << "base: " << s.program.install.resource_folder << "blank.htm" << Qt::endl;
     }
     kzbench::settle(1000);
     QTextStream(stdout) << "memory run: " << f.questions << " questions" << (ok ? "" : ", FAILED") << Qt::endl;
@@ -183,16 +183,16 @@ int measureRun(const QCommandLineParser &args)
 
     kz::pick_a_quiz *setup = s.openSetup(1000);
     if (!setup) {
-        std::printf("the setup window did not open (program folder %s)\n", qPrintable(s.program.program_folder));
+        std::printf("the setup window did not open (program folder %s)\n", qPrintable(s.program.install.program_folder));
         return 1;
     }
     QWebEngineView bare;
     bare.setWindowTitle(QStringLiteral("bare view"));
     bare.resize(625, 385);
     bare.show();
-    bare.load(QUrl::fromLocalFile(s.program.resource_folder + QStringLiteral("blank.htm")));
+    bare.load(QUrl::fromLocalFile(s.program.install.resource_folder + QStringLiteral("blank.htm")));
     if (!kzbench::waitForLoad(bare.page()))
-        std::printf("  the bare view did not load blank.htm from %s\n", qPrintable(s.program.resource_folder));
+        std::printf("  the bare view did not load blank.htm from %s\n", qPrintable(s.program.install.resource_folder));
 
     QString firstPage;
     std::vector<double> startClick, startPainted, nextClick, nextPainted, bareWrite, barePainted, lastNext;
@@ -245,7 +245,7 @@ int measureRun(const QCommandLineParser &args)
     std::printf("  pages identical in both views: %d of %d; frame waits timed out: %d; message boxes: %d\n", identical,
                 compared, timeouts, s.dialogs->asked);
 
-    breakdown(s.program.resource_folder + QStringLiteral("blank.htm"), firstPage, qMax(3, tests));
+    breakdown(s.program.install.resource_folder + QStringLiteral("blank.htm"), firstPage, qMax(3, tests));
 
     kzbench::printRow(QStringLiteral("Start Quiz -> first question painted"), QStringLiteral("ms"), start.median, -1, -1,
                       QStringLiteral("<= 250 ms"), start.median <= 250);

@@ -59,7 +59,7 @@ inline QString pageOnScreen(kz::Program &p)
 {
     // The page comes from the test-run model, as the test window's does.
     const kz::TestRun run(p.questions, p.cats, p.plan, p.options, p.run);
-    return p.run.page_prefix + kz::read_page_opening(p.program_folder) + run.questionHtml(p.resource_folder, p.header.test_number)
+    return p.view.page_prefix + kz::read_page_opening(p.install.program_folder) + run.questionHtml(p.view, p.install.resource_folder, p.header.test_number)
         + QStringLiteral("</body></html>");
 }
 
@@ -90,7 +90,7 @@ struct Session {
     explicit Session(const QString &binDir)
     {
         QDir::setCurrent(dir.path());
-        program.executable_folder = binDir;
+        program.install.executable_folder = binDir;
         auto d = std::make_unique<CountingDialogs>();
         dialogs = d.get();
         program.seams.dialogs = std::move(d);

@@ -35,10 +35,10 @@ int main(int argc, char *argv[])
 #ifdef KZ_CCNA_EDITION
     // The CCNA edition starts from the INTRO bank, whose product number brings
     // up the exam-option frame with all three CCNA banks.
-    program.start_bank = kz::banks::ccnaIntro;
-    program.start_data_file = QStringLiteral("ccna.dat");
+    program.install.start_bank = kz::banks::ccnaIntro;
+    program.install.start_data_file = QStringLiteral("ccna.dat");
 #endif
-    program.executable_folder = kz::programFolderOfExecutable();
+    program.install.executable_folder = kz::programFolderOfExecutable();
     program.seams.dialogs = std::make_unique<kz::QtDialogs>(kz::maker::programTitle);
     program.seams.shellOpen = std::make_unique<kz::DesktopShellOpen>();
     program.seams.fetch = std::make_unique<kz::NetworkWebFetch>();
@@ -48,7 +48,7 @@ int main(int argc, char *argv[])
         QStringList rest;
         kz::OpenedBank opened;
         const QString error = kz::openCommandLineBank(program, QApplication::arguments().mid(1), store, &rest, &opened);
-        program.command_line = rest.join(QLatin1Char(' '));
+        program.install.command_line = rest.join(QLatin1Char(' '));
         const QStringList skipped = kz::describeSkipped(opened.skipped);
         for (const QString &line : skipped)
             std::fprintf(stderr, "kavex: question skipped at %s\n", qPrintable(line));
@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
         }
     }
     // The study record is the candidate's own; the screen saver only shows questions.
-    if (!program.command_line.startsWith(QLatin1String("aaaa")))
+    if (!program.install.command_line.startsWith(QLatin1String("aaaa")))
         program.study_session = std::make_shared<kz::study::StudySession>();
 
     kz::WindowRegistry windows(program);

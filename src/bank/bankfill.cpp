@@ -92,18 +92,18 @@ bool fillBankByName(Program &p, const QString &name)
 
 bool runStartBank(Program &p)
 {
-    p.data_file_name = p.start_data_file.isEmpty() ? p.start_bank + QStringLiteral(".dat") : p.start_data_file;
-    QString base = p.data_file_name;
+    p.install.data_file_name = p.install.start_data_file.isEmpty() ? p.install.start_bank + QStringLiteral(".dat") : p.install.start_data_file;
+    QString base = p.install.data_file_name;
     base.chop(4);
-    p.resource_folder = p.program_folder + base + QDir::separator();
-    if (!p.user_bank_folder.isEmpty()) {
+    p.install.resource_folder = p.install.program_folder + base + QDir::separator();
+    if (!p.install.user_bank_folder.isEmpty()) {
         // A user bank keeps its pictures and exhibits in its own folder, which
         // then needs the page files of the installation's resource folder too.
-        providePageFiles(p.resource_folder, p.user_bank_folder);
-        p.resource_folder = p.user_bank_folder;
-        return fillBankByName(p, p.user_bank_folder + QStringLiteral("bank.json"));
+        providePageFiles(p.install.resource_folder, p.install.user_bank_folder);
+        p.install.resource_folder = p.install.user_bank_folder;
+        return fillBankByName(p, p.install.user_bank_folder + QStringLiteral("bank.json"));
     }
-    return fillBankByName(p, p.start_bank);
+    return fillBankByName(p, p.install.start_bank);
 }
 
 void deriveAtStartup(Program &p)

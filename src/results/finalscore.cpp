@@ -58,7 +58,8 @@ QString verdictWord(qint16 st)
 
 finalscore::finalscore(Program &program, WindowRegistry &windows, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
-      m_program(program), m_windows(windows)
+      m_program(program), m_windows(windows),
+      m_log(program.seams.clock, QStringLiteral("finalscore "), QStringLiteral("finalscore form Load()"))
 {
     setWindowTitle(QStringLiteral("Test Results"));
     setWindowIcon(artwork::windowIcon());
@@ -133,11 +134,6 @@ finalscore::finalscore(Program &program, WindowRegistry &windows, QWidget *paren
     });
 }
 
-void finalscore::logFailure(int number)
-{
-    logError(m_program.seams.clock->now(), QStringLiteral("finalscore form Load()"), QStringLiteral("finalscore "), number);
-}
-
 void finalscore::writeLog(const QString &text, bool append)
 {
     // A log that cannot be written is noted in "error.log" and the window goes
@@ -148,11 +144,11 @@ void finalscore::writeLog(const QString &text, bool append)
     QString refused;
     const WriteFault fault = append ? appendWhole(name, bytes, &refused) : replaceWhole(name, bytes, &refused);
     if (fault == WriteFault::Refused)
-        logError(m_program.seams.clock->now(), QStringLiteral("finalscore form Load()"), QStringLiteral("finalscore "), errPathFileAccess, refused);
+        m_log.refusal(refused);
     else if (fault == WriteFault::NotOpened)
-        logFailure(errPermissionDenied);
+        m_log.failure(errPermissionDenied);
     else if (fault == WriteFault::NotWritten)
-        logFailure(errDiskFull);
+        m_log.failure(errDiskFull);
 }
 
 void finalscore::loadStep()
@@ -171,11 +167,11 @@ void finalscore::loadStep()
     m_windows.unload(WindowId::quest);
     centreWindow(this);
     // 7. and 8.
-    const ResultsBreakdown b = model.results(p.right_count, p.header);
+    const ResultsBreakdown b = model.results(p.run.right_count, p.header);
     if (!b.percentValid)
-        logFailure(errDivisionByZero);
+        m_log.failure(errDivisionByZero);
     m_percent = b.percent;
-    rig->setText(vbStr(qint64(p.right_count)));
+    rig->setText(vbStr(qint64(p.run.right_count)));
     tot->setText(vbStr(qint64(plan.N)));
     per->setText(vbStr(qint64(m_percent)) + QStringLiteral("%"));
     right_score->resize(total_score->width() * m_percent / 100, total_score->height());
@@ -195,7 +191,7 @@ void finalscore::loadStep()
     list_cat->addItems(b.categoryLines);
     // 13. to 15.: the missed list went to the header with the breakdown.
     writeLog(model.resultLog(p.header), true);
-    announce(this, QStringLiteral("Your score: %1%, %2 of %3 right. ").arg(m_percent).arg(p.right_count).arg(plan.N) + b.verdictLine);
+    announce(this, QStringLiteral("Your score: %1%, %2 of %3 right. ").arg(m_percent).arg(p.run.right_count).arg(plan.N) + b.verdictLine);
 }
 
 void finalscore::calc_list()
@@ -228,7 +224,7 @@ void finalscore::save_history()
     HistoryRecord r;
     r.quizOption = p.plan.quiz_option;
     r.percent = m_percent;
-    r.right = p.right_count;
+    r.right = p.run.right_count;
     r.asked = p.plan.N;
     r.when = p.seams.clock->now();
     r.scoreTexts = scoreTexts;
@@ -244,7 +240,7 @@ void finalscore::save_history()
         return;
     // The earlier scores are worth more than this one: the file stays as it was.
     if (refused.isEmpty())
-        logFailure(failure.contains(QLatin1String("read")) ? errPermissionDenied : errDiskFull);
+        m_log.failure(failure.contains(QLatin1String("read")) ? errPermissionDenied : errDiskFull);
     p.seams.dialogs->messageBox(this, QStringLiteral("Your score history \"") + file + QStringLiteral("\" ") + failure
                                           + QStringLiteral(", so this score was not added to it. The file was left as it was."),
                                 Dialogs::Exclamation);

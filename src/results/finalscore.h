@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/errorlog.h"
 #include "ui/windowregistry.h"
 
 #include <QDialog>
@@ -47,10 +48,10 @@ protected:
 
 private:
     void writeLog(const QString &text, bool append);
-    void logFailure(int number);
 
     Program &m_program;
     WindowRegistry &m_windows;
+    WindowErrorLog m_log;
     int m_percent = 0;
     int m_missed = 0;
 };

@@ -234,9 +234,9 @@ InstallResult installScreenSaver(Program &program, QObject *owner, const SaverPl
 {
     SettingsStore &store = *program.seams.settings;
     writeSetting(store, keys::which_test, program.header.product_number);
-    writeSetting(store, keys::where_test, whereTest(program.program_folder, platform.programFileName));
+    writeSetting(store, keys::where_test, whereTest(program.install.program_folder, platform.programFileName));
 
-    const QString launcher = findLauncher(program.program_folder, platform.pathList);
+    const QString launcher = findLauncher(program.install.program_folder, platform.pathList);
     if (platform.kind == SaverPlatform::None) {
         tell(program, owner,
              QStringLiteral("This desktop offers no way for other programs to add a screen saver, so this test "

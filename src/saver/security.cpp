@@ -111,7 +111,8 @@ QPixmap partnerPicture()
 }  // namespace
 
 Security::Security(Program &program, WindowRegistry &windows, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_program(program), m_windows(windows)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_program(program), m_windows(windows),
+      m_log(program.seams.clock, QStringLiteral("sec_form"), QStringLiteral("Security form load()"))
 {
     resize(611, 462);
     setAutoFillBackground(true);
@@ -237,7 +238,7 @@ void Security::buildCanvas()
 
 bool Security::saverMode() const
 {
-    return m_program.screen_saver_mode != 0;
+    return m_program.install.screen_saver_mode != 0;
 }
 
 void Security::loadStep()
@@ -288,7 +289,7 @@ void Security::activateStep()
         Frame1->hide();
         cmd_next->hide();
     }
-    const bool partner = m_program.partner_found && m_program.partner_code == QLatin1String("plw");
+    const bool partner = m_program.edition.partner_found && m_program.edition.partner_code == QLatin1String("plw");
     Image1->setVisible(partner);
     Label1->setVisible(!partner);
 }
@@ -389,8 +390,7 @@ std::optional<qint16> Security::readSaverSetting(const SettingKey &key)
     if (!value) {
         bool numeric = false;
         vbTrim(text).toDouble(&numeric);
-        logError(m_program.seams.clock->now(), QStringLiteral("Security form load()"), QStringLiteral("sec_form"),
-                 numeric ? errOverflow : errTypeMismatch);
+        m_log.failure(numeric ? errOverflow : errTypeMismatch);
     }
     return value;
 }
@@ -431,8 +431,7 @@ void Security::startSaver()
             m_canvas = s->geometry().size();
             setGeometry(s->geometry());
         } else {
-            logError(m_program.seams.clock->now(), QStringLiteral("Security form load()"), QStringLiteral("sec_form"),
-                     errObjectNotSet);
+            m_log.failure(errObjectNotSet);
             m_canvas = size();
         }
         setWindowState(Qt::WindowFullScreen);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/errorlog.h"
 #include "saver/saverlogic.h"
 #include "ui/windowregistry.h"
 
@@ -106,6 +107,7 @@ private:
 
     Program &m_program;
     WindowRegistry &m_windows;
+    WindowErrorLog m_log;
 
     CardOrder m_order = bankOrder();
     int m_position = 1;

@@ -76,7 +76,7 @@ void BankMenu::fillRecentMenu()
         mnu_recentbanks->addAction(QStringLiteral("(none yet)"))->setEnabled(false);
     mnu_recentbanks->addSeparator();
     QString builtIn = QStringLiteral("Built-in bank");
-    if (const BankData *b = m_program.banks.bank(m_program.start_bank))
+    if (const BankData *b = m_program.banks.bank(m_program.install.start_bank))
         builtIn = b->title_name + QStringLiteral(" (built in)");
     QAction *a = mnu_recentbanks->addAction(builtIn);
     a->setObjectName(QStringLiteral("mnu_builtinbank"));
@@ -146,9 +146,9 @@ void BankMenu::useLoadedBank()
 void BankMenu::exportBank(bool gift)
 {
     const QString title = gift ? QStringLiteral("Export Bank as GIFT") : QStringLiteral("Export Bank as Moodle XML");
-    QString base = QDir(m_program.user_bank_folder).dirName();
-    if (m_program.user_bank_folder.isEmpty())
-        base = m_program.data_base_name.isEmpty() ? m_program.start_bank : m_program.data_base_name;
+    QString base = QDir(m_program.install.user_bank_folder).dirName();
+    if (m_program.install.user_bank_folder.isEmpty())
+        base = m_program.install.data_base_name.isEmpty() ? m_program.install.start_bank : m_program.install.data_base_name;
     const QString proposed = QDir::current().filePath(base + (gift ? QStringLiteral(".gift") : QStringLiteral(".xml")));
     const QString filter = gift ? QStringLiteral("GIFT (*.gift *.txt)") : QStringLiteral("Moodle XML (*.xml)");
     const QString path = m_program.seams.dialogs->saveFileName(m_window, title, proposed, filter);
@@ -161,7 +161,7 @@ bool BankMenu::exportBankTo(const QString &path, bool gift)
     Program &p = m_program;
     const QString title = gift ? QStringLiteral("Export Bank as GIFT") : QStringLiteral("Export Bank as Moodle XML");
     const BankData bank = bankFromRecords(p.questions, p.header, p.cats);
-    const ExportedBank exported = gift ? exportGift(bank, p.resource_folder) : exportMoodleXml(bank, p.resource_folder);
+    const ExportedBank exported = gift ? exportGift(bank, p.install.resource_folder) : exportMoodleXml(bank, p.install.resource_folder);
     const QString error = writeExport(exported, path);
     if (!error.isEmpty()) {
         say(QStringLiteral("The bank was not exported: ") + error + QLatin1Char('.'), title, Dialogs::Exclamation);

@@ -89,7 +89,8 @@ QScrollBar *spinner(QWidget *parent, const char *name, int x, int y, int h, int 
 }  // namespace
 
 pick_a_quiz::pick_a_quiz(Program &program, WindowRegistry &windows, QWidget *parent)
-    : QMainWindow(parent), m_program(program), m_windows(windows)
+    : QMainWindow(parent), m_program(program), m_windows(windows),
+      m_log(program.seams.clock, QStringLiteral("pick_a_quiz"), QStringLiteral("pick_a_quiz form load()"))
 {
     setWindowTitle(QStringLiteral("Start the QUIZ"));
     setWindowIcon(artwork::windowIcon());
@@ -392,17 +393,12 @@ void pick_a_quiz::buildMenus()
     connect(mnu_savesettings_bar, &QAction::triggered, this, &pick_a_quiz::saveSettings);
     QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     mnu_contents = action(help, "mnu_contents", QStringLiteral("&Contents"),
-                          [this] { m_program.seams.shellOpen->open(this, documentTarget(QStringLiteral("kavex.chm"), m_program.program_folder), 1); });
+                          [this] { m_program.seams.shellOpen->open(this, documentTarget(QStringLiteral("kavex.chm"), m_program.install.program_folder), 1); });
     mnu_about = action(help, "mnu_about", QStringLiteral("&About"), [this] {
         m_windows.unload(WindowId::About1);
         if (auto *about = qobject_cast<QDialog *>(m_windows.load(WindowId::About1)))
             about->exec();
     });
-}
-
-void pick_a_quiz::logFailure(int number, const QString &context)
-{
-    logError(m_program.seams.clock->now(), context, QStringLiteral("pick_a_quiz"), number);
 }
 
 void pick_a_quiz::loadStep()
@@ -421,10 +417,10 @@ void pick_a_quiz::loadStep()
     // 2. Logo picture of the installation.
     {
         QPixmap pm;
-        if (pm.load(p.program_folder + QStringLiteral("oemsplash.gif"))) {
+        if (pm.load(p.install.program_folder + QStringLiteral("oemsplash.gif"))) {
             Kavex_P_A_Q->setPixmap(pm);
         } else {
-            logFailure(QFileInfo::exists(p.program_folder + QStringLiteral("oemsplash.gif")) ? errInvalidPicture : errFileNotFound);
+            m_log.failure(QFileInfo::exists(p.install.program_folder + QStringLiteral("oemsplash.gif")) ? errInvalidPicture : errFileNotFound);
             Kavex_P_A_Q->setPixmap(artwork::aboutPicture(devicePixelRatioF()));
         }
     }
@@ -437,7 +433,7 @@ void pick_a_quiz::loadStep()
         cmdbackccna->show();
     }
     if (!p.last_fill_error.isEmpty())
-        logFailure(errFileNotFound);
+        m_log.failure(errFileNotFound);
     // 5. No categories: no category tab.
     SSTab1->setTabVisible(2, p.cats.has_categories != 0);
     // 7.
@@ -457,11 +453,11 @@ void pick_a_quiz::loadStep()
     if (const auto v = readSettingStrict(store, keys::showAnswers))
         showhowmanyanswers->setChecked(*v != 0);
     else
-        logFailure(errTypeMismatch);
+        m_log.failure(errTypeMismatch);
     if (const auto v = readSettingStrict(store, keys::EmbedWM))
         p.options.embed = *v;
     else
-        logFailure(errTypeMismatch);
+        m_log.failure(errTypeMismatch);
     const bool radioOn = vbTrim(readSetting(store, keys::radio)) == QLatin1String("1");
     chkRadio->setChecked(radioOn);
     p.options.radio = radioOn;
@@ -497,12 +493,12 @@ void pick_a_quiz::loadStep()
         p.plan.retake_request = 0;
     }
     // 15. Partner pictures.
-    if (p.partner_code == QLatin1String("plw")) {
+    if (p.edition.partner_code == QLatin1String("plw")) {
         QPixmap pm;
-        if (pm.load(p.program_folder + QStringLiteral("plumwerkspick.jpg")))
+        if (pm.load(p.install.program_folder + QStringLiteral("plumwerkspick.jpg")))
             PLW_P_A_Q->setPixmap(pm);
         else
-            logFailure(errFileNotFound);
+            m_log.failure(errFileNotFound);
         Kavex_P_A_Q->hide();
         SSTab1->setTabText(3, QStringLiteral("PlumWerks Study Saver"));
     }
@@ -714,7 +710,7 @@ void pick_a_quiz::saveSettings()
     writeSetting(s, keys::EmbedWM, chkEmbed->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     // The size read back is the test window's current one, which a stored
     // size that does not convert leaves as it is.
-    rewriteSavedFont(s, m_program.run.font_size);
+    rewriteSavedFont(s, m_program.view.font_size);
     m_program.seams.dialogs->messageBox(this, QStringLiteral("User Settings have been saved."));
 }
 
@@ -848,11 +844,11 @@ void pick_a_quiz::start_the_quiz_from_command1()
     QString refused;
     readAnswerFlags(p, answerFlagsFileName(p.header.test_number, plan.student_name), &refused);
     if (!refused.isEmpty())
-        logError(p.seams.clock->now(), QStringLiteral("start_the_quiz_from_command1()"), QStringLiteral("pick_a_quiz"), errPathFileAccess, refused);
+        m_log.refusal(refused, QStringLiteral("start_the_quiz_from_command1()"));
     // 7.
     applyQuizOption(p, selectedQuiz(), howmany->text() == howmanyq->text());
     // 8.
-    p.right_count = 0;
+    p.run.right_count = 0;
     // 9.
     o.show_when_right = answer_when_right->isChecked() ? 1 : 0;
     o.show_when_wrong = answer_when_wrong->isChecked() ? 1 : 0;
@@ -939,14 +935,14 @@ void pick_a_quiz::checkForUpgrade()
     // Fetch the version file, waiting for the whole reply (at most 15 seconds).
     std::optional<QByteArray> reply;
     if (p.seams.fetch)
-        reply = p.seams.fetch->get(p.version_url, 15000, 4096);
+        reply = p.seams.fetch->get(p.edition.version_url, 15000, 4096);
     const QString text = reply ? QString::fromLatin1(*reply) : QString();
 
     // "Version.txt" holds the reply as a quoted string; the last line read back is the offer.
     QString refused;
-    const QString offered = storeAndReadOffer(p.program_folder + QStringLiteral("Version.txt"), text, &refused);
+    const QString offered = storeAndReadOffer(p.install.program_folder + QStringLiteral("Version.txt"), text, &refused);
     if (!refused.isEmpty())
-        logError(p.seams.clock->now(), QStringLiteral("checkForUpgrade()"), QStringLiteral("pick_a_quiz"), errPathFileAccess, refused);
+        m_log.refusal(refused, QStringLiteral("checkForUpgrade()"));
 
     if (versionIsNewer(offered, p.header.version)) {
         if (p.seams.dialogs->messageBox(this, QStringLiteral("There is a update available.  Click OK to download"),

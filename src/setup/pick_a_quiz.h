@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/errorlog.h"
 #include "ui/windowregistry.h"
 
 #include <QCheckBox>
@@ -118,11 +119,11 @@ private:
     void timeron_Click();
     void moveNames(QListWidget *from, QListWidget *to, bool all);
     void ccnaSelectClick(int index);
-    void logFailure(int number, const QString &context = QStringLiteral("pick_a_quiz form load()"));
     void activateStep();
 
     Program &m_program;
     WindowRegistry &m_windows;
+    WindowErrorLog m_log;
     int m_vscroll2Previous = 1000;
     bool m_typingCount = false;  // a digit typed now adds to the count instead of replacing it
     int m_remembered4 = 3, m_remembered3 = 6;

@@ -78,7 +78,7 @@ void About1::loadStep()
 
 void About1::Command3_Click()
 {
-    m_program.seams.shellOpen->open(this, supportMailTarget(m_program), 1);
+    m_program.seams.shellOpen->open(this, supportMailTarget(m_program.edition, m_program.header), 1);
 }
 
 bool About1::eventFilter(QObject *o, QEvent *e)

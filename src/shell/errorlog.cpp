@@ -1,4 +1,5 @@
 #include "errorlog.h"
+#include "seams.h"
 
 #include "conversions.h"
 #include "wholefile.h"
@@ -54,6 +55,11 @@ bool logError(const QDateTime &when, const QString &context, const QString &sour
     const QString text = description.isEmpty() ? errorDescription(number) : description;
     const QByteArray line = errorLogLine(when, context, source, number, text).toUtf8() + "\r\n";
     return appendWhole(QStringLiteral("error.log"), line) == WriteFault::None;
+}
+
+bool WindowErrorLog::failure(int number, const QString &context, const QString &description) const
+{
+    return logError(m_clock->now(), context.isEmpty() ? m_loadContext : context, m_source, number, description);
 }
 
 }  // namespace kz

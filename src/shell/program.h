@@ -65,6 +65,7 @@ struct RunState {
     bool single_answer = true;
     qint16 next_pressed = 0;          // -1 from a Next press until the next question shows
     qint16 verdict = 1;               // 1 right, 99 wrong
+    qint16 right_count = 0;           // questions answered right so far
     // Set when the drag-and-drop or desktop-simulator program was started for the
     // question on screen: only a result written by that run may be judged.
     bool task_program_started = false;
@@ -73,13 +74,47 @@ struct RunState {
     // ("Wrong: host name is Summit — found Router"); empty for other questions.
     std::array<QStringList, kMaxQuestions + 1> task_checks;
     std::array<QString, 7> labels;    // "A.\t" .. "F.\t"
-    qint16 font_size = 12;
-    QString font_name = QStringLiteral("Times New Roman");
-    QString page_prefix;
     qint16 first_page = 1;            // 123 once the first page of a window load is written
     qint16 first_answer_page = 1;
     bool page_loaded = false;
+};
+
+// How the candidate wants the pages to look and mail to go; read from the
+// settings at start-up and changed from the setup window's menus.
+struct ViewPreferences {
+    qint16 font_size = 12;
+    QString font_name = QStringLiteral("Times New Roman");
+    QString page_prefix;  // the page opening with the chosen font, before each question page
     QString mail_type = QStringLiteral("outlook");
+};
+
+// Where the program and the bank in use live, and how the program was
+// started. Set at start-up; the bank's part changes when another bank opens.
+struct Installation {
+    QString executable_folder;  // where the program file lives; the program folder derives from it
+    QString program_folder;     // always ends with a separator
+    QString command_line;       // the program's arguments joined by blanks
+    qint16 screen_saver_mode = 0;
+    QString start_bank = banks::juniper;
+    QString start_data_file;  // empty: start bank + ".dat"; names the resource folder and partner file
+    QString data_file_name;   // the start bank's data file name, e.g. "juniper.dat"
+    QString data_base_name;   // data file name without ".dat"
+    QString resource_folder;  // program folder + data base name + separator
+    // The folder of the user bank in use (ending with a separator); empty while
+    // the built-in start bank is. It is then the resource folder too.
+    QString user_bank_folder;
+};
+
+// Whose copy this is and where it reports: the edition and partner codes read
+// at start-up, the feedback copy address, the upgrade check's address.
+struct Edition {
+    QString edition_code;
+    QString edition_support;
+    bool foreign_edition = false;
+    QString partner_code;
+    bool partner_found = false;
+    QString qc_address;   // copy address of question feedback mail
+    QString version_url;  // where the upgrade check asks for the newest version number
 };
 
 struct Seams {
@@ -105,34 +140,13 @@ public:
     TestPlan plan;
     TestOptions options;
     RunState run;
-    qint16 right_count = 0;
 
-    QString program_folder;    // always ends with a separator
-    QString data_file_name;    // the start bank's data file name, e.g. "juniper.dat"
-    QString resource_folder;   // program folder + data base name + separator
-    QString start_bank = banks::juniper;
-    QString start_data_file;  // empty: start bank + ".dat"; names the resource folder and partner file
-    QString data_base_name;    // data file name without ".dat"
-    // The folder of the user bank in use (ending with a separator); empty while
-    // the built-in start bank is. It is then the resource folder too.
-    QString user_bank_folder;
-    QString qc_address;        // copy address of question feedback mail
-
-    // Start-up values.
-    QString executable_folder;  // where the program file lives; the program folder derives from it
-    QString command_line;       // the program's arguments joined by blanks
-    QString edition_code;
-    QString edition_support;
-    bool foreign_edition = false;
-    QString partner_code;
-    bool partner_found = false;
-    qint16 screen_saver_mode = 0;
+    Installation install;
+    Edition edition;
+    ViewPreferences view;
 
     BankLibrary banks;
     Seams seams;
-
-    // Where the upgrade check asks for the newest version number.
-    QString version_url;
 
     // Last bank fill failure, empty when the fill succeeded.
     QString last_fill_error;

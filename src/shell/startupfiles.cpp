@@ -81,28 +81,28 @@ PartnerInfo readPartnerTagFile(const QString &path)
     return p;
 }
 
-QString surveyAddress(const Program &p, const QString &email)
+QString surveyAddress(const TestHeader &header, const QString &email)
 {
     // Each value is encoded whole: an address or a name holding "&", "#", "="
     // or "+" must not add, cut or change fields of the query.
     const auto encoded = [](const QString &value, const QByteArray &keep = {}) {
         return QString::fromLatin1(QUrl::toPercentEncoding(value, keep));
     };
-    return maker::surveyPage() + QStringLiteral("?prodid=") + encoded(p.header.product_number) + QStringLiteral("&email=")
-        + encoded(email, "@") + QStringLiteral("&name=") + encoded(p.header.test_name);
+    return maker::surveyPage() + QStringLiteral("?prodid=") + encoded(header.product_number) + QStringLiteral("&email=")
+        + encoded(email, "@") + QStringLiteral("&name=") + encoded(header.test_name);
 }
 
-QString supportMailTarget(const Program &p)
+QString supportMailTarget(const Edition &edition, const TestHeader &header)
 {
     QString recipient = maker::supportAddress;
     // The address may come from a file anyone can drop in the current folder;
     // mailtoTarget encodes it so it cannot add fields (such as an attachment).
-    if (p.foreign_edition && !vbTrim(p.edition_support).isEmpty())
-        recipient = vbTrim(p.edition_support);
+    if (edition.foreign_edition && !vbTrim(edition.edition_support).isEmpty())
+        recipient = vbTrim(edition.edition_support);
     const QString crlf = QStringLiteral("\r\n");
     const QString body = QStringLiteral("Place question or comment here:") + crlf.repeated(6) + QStringLiteral("Test_Name=")
-        + p.header.title_name + crlf + QStringLiteral("Version:   ") + p.header.version
-        + QStringLiteral("   Check for new versions regularly.") + crlf + QStringLiteral("Part_Number=") + p.header.test_number + crlf;
+        + header.title_name + crlf + QStringLiteral("Version:   ") + header.version
+        + QStringLiteral("   Check for new versions regularly.") + crlf + QStringLiteral("Part_Number=") + header.test_number + crlf;
     return mailtoTarget(recipient, {{QStringLiteral("subject"), QStringLiteral("Assistance Requested")}, {QStringLiteral("BODY"), body}});
 }
 

@@ -9,6 +9,8 @@
 namespace kz {
 
 class Program;
+struct Edition;
+struct TestHeader;
 
 struct EditionInfo {
     bool exists = false;
@@ -37,10 +39,10 @@ PartnerInfo readPartnerTagFile(const QString &path);
 
 // The feedback survey page address; the product number, the e-mail address and
 // the test name are each percent-encoded ("#" becomes "%23", "&" "%26").
-QString surveyAddress(const Program &p, const QString &email);
+QString surveyAddress(const TestHeader &header, const QString &email);
 
 // The support "mailto:" target of the About box.
-QString supportMailTarget(const Program &p);
+QString supportMailTarget(const Edition &edition, const TestHeader &header);
 
 // The permission probe: creates "file.wrt" with the line "TEST" when it is
 // missing, never through a link. Returns whether the file exists afterwards.

@@ -38,7 +38,8 @@ QLabel *makeLabel(QLabel *l, const char *name, QRect geometry, const QFont &font
 
 Welcome::Welcome(Program &program, WindowRegistry &windows, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_program(program), m_windows(windows)
+      m_program(program), m_windows(windows),
+      m_log(program.seams.clock, QStringLiteral("Welcome"), QStringLiteral("Welcome form load()"))
 {
     setFixedSize(611, 493);
     setAutoFillBackground(true);
@@ -149,7 +150,7 @@ Welcome::Welcome(Program &program, WindowRegistry &windows, QWidget *parent)
 
     connect(cmd_start_real, &QAbstractButton::clicked, this, &Welcome::start_quiz_click_sub);
     connect(help_command, &QAbstractButton::clicked, this,
-            [this] { m_program.seams.shellOpen->open(this, documentTarget(QStringLiteral("kavex.chm"), m_program.program_folder), 1); });
+            [this] { m_program.seams.shellOpen->open(this, documentTarget(QStringLiteral("kavex.chm"), m_program.install.program_folder), 1); });
     connect(About, &QAbstractButton::clicked, this, [this] {
         m_windows.unload(WindowId::About1);
         m_windows.show(WindowId::About1);
@@ -157,7 +158,7 @@ Welcome::Welcome(Program &program, WindowRegistry &windows, QWidget *parent)
     connect(Command1, &QAbstractButton::clicked, this, [this] { m_windows.exitRoutine(); });
     connect(lblFeedback, &ClickLabel::clicked, this, &Welcome::lblFeedback_Click);
     connect(lblEULALink, &ClickLabel::clicked, this, [this] {
-        m_program.seams.shellOpen->open(this, QStringLiteral("file:///") + m_program.program_folder + QStringLiteral("EULA.txt"), 3);
+        m_program.seams.shellOpen->open(this, QStringLiteral("file:///") + m_program.install.program_folder + QStringLiteral("EULA.txt"), 3);
     });
     connect(Label7, &ClickLabel::clicked, this, [this] { m_program.seams.shellOpen->open(this, maker::guaranteePage(), 1); });
 }
@@ -165,16 +166,6 @@ Welcome::Welcome(Program &program, WindowRegistry &windows, QWidget *parent)
 QList<PictureButton *> Welcome::pictureButtons() const
 {
     return {cmd_start_real, help_command, About, Command1};
-}
-
-void Welcome::logFailure(int number, const QString &context)
-{
-    logError(m_program.seams.clock->now(), context, QStringLiteral("Welcome"), number);
-}
-
-void Welcome::logRefusal(const QString &reason)
-{
-    logError(m_program.seams.clock->now(), QStringLiteral("Welcome form load()"), QStringLiteral("Welcome"), errPathFileAccess, reason);
 }
 
 void Welcome::loadStep()
@@ -190,19 +181,19 @@ void Welcome::loadStep()
     }
 
     // 2. Program folder, always ending with a separator.
-    p.program_folder = QDir::toNativeSeparators(p.executable_folder);
-    if (!p.program_folder.endsWith(QDir::separator()))
-        p.program_folder += QDir::separator();
+    p.install.program_folder = QDir::toNativeSeparators(p.install.executable_folder);
+    if (!p.install.program_folder.endsWith(QDir::separator()))
+        p.install.program_folder += QDir::separator();
 
     // 3. The start bank.
     if (!runStartBank(p))
-        logFailure(errFileNotFound);
+        m_log.failure(errFileNotFound);
 
     // 4. Data base name and the question-feedback copy address.
-    p.data_base_name = p.data_file_name;
-    if (p.data_base_name.endsWith(QLatin1String(".dat")))
-        p.data_base_name.chop(4);
-    p.qc_address = QStringLiteral("qc_") + p.data_base_name + QStringLiteral("@") + maker::mailDomain;
+    p.install.data_base_name = p.install.data_file_name;
+    if (p.install.data_base_name.endsWith(QLatin1String(".dat")))
+        p.install.data_base_name.chop(4);
+    p.edition.qc_address = QStringLiteral("qc_") + p.install.data_base_name + QStringLiteral("@") + maker::mailDomain;
 
     // 5. Background picture of an edition, from the current directory.
     {
@@ -216,23 +207,23 @@ void Welcome::loadStep()
         if (!img.isNull())
             Image1->setPixmap(QPixmap::fromImage(img));
         else if (!refused.isEmpty())
-            logRefusal(refused);
+            m_log.refusal(refused);
         else
-            logFailure(QFileInfo::exists(QStringLiteral("oemsplash.jpg")) ? errInvalidPicture : errFileNotFound);
+            m_log.failure(QFileInfo::exists(QStringLiteral("oemsplash.jpg")) ? errInvalidPicture : errFileNotFound);
     }
 
     // 6. Edition file.
-    p.foreign_edition = false;
+    p.edition.foreign_edition = false;
     {
         const EditionInfo e = readEditionFile(QStringLiteral("oem.oem"));
         if (!e.refused.isEmpty())
-            logRefusal(e.refused);
+            m_log.refusal(e.refused);
         if (e.exists) {
-            p.edition_code = e.code;
-            p.edition_support = e.support;
+            p.edition.edition_code = e.code;
+            p.edition.edition_support = e.support;
             for (int err : e.errors)
-                logFailure(err);
-            p.foreign_edition = e.foreign;
+                m_log.failure(err);
+            p.edition.foreign_edition = e.foreign;
         }
     }
 
@@ -266,28 +257,28 @@ void Welcome::loadStep()
 
     // 15. Partner branding.
     {
-        const PartnerInfo partner = readPartnerTagFile(p.program_folder + p.data_base_name + QStringLiteral(".log"));
+        const PartnerInfo partner = readPartnerTagFile(p.install.program_folder + p.install.data_base_name + QStringLiteral(".log"));
         if (!partner.refused.isEmpty())
-            logRefusal(partner.refused);
+            m_log.refusal(partner.refused);
         else if (partner.error)
-            logFailure(partner.error);
-        p.partner_found = partner.found;
-        p.partner_code = partner.code;
+            m_log.failure(partner.error);
+        p.edition.partner_found = partner.found;
+        p.edition.partner_code = partner.code;
         lblOEMGreeting->hide();
-        if (p.partner_code == QLatin1String("plw")) {
-            const QString logo = p.program_folder + QStringLiteral("plumwerkslogo.jpg");
+        if (p.edition.partner_code == QLatin1String("plw")) {
+            const QString logo = p.install.program_folder + QStringLiteral("plumwerkslogo.jpg");
             QPixmap pm;
             if (pm.load(logo))
                 Image2->setPixmap(pm);
             else
-                logFailure(QFileInfo::exists(logo) ? errInvalidPicture : errFileNotFound);
+                m_log.failure(QFileInfo::exists(logo) ? errInvalidPicture : errFileNotFound);
             Image2->show();
         }
     }
 
     // 16. and 17. Edition word and captions.
     QString editionWord;
-    if (p.foreign_edition && p.edition_code.toUpper() == QLatin1String("ZODIRODO"))
+    if (p.edition.foreign_edition && p.edition.edition_code.toUpper() == QLatin1String("ZODIRODO"))
         editionWord = QStringLiteral("Corvala");
     test_name->setText(h.title_name);
     setWindowTitle(editionWord + QStringLiteral(" ") + QStringLiteral("Practice Test for: ") + h.title_name);
@@ -319,17 +310,17 @@ void Welcome::loadStep()
     QString probeRefused;
     if (!probeWritePermission(QDir::currentPath(), &probeError, &probeRefused)) {
         if (!probeRefused.isEmpty())
-            logRefusal(probeRefused);
+            m_log.refusal(probeRefused);
         else if (probeError)
-            logFailure(probeError);
+            m_log.failure(probeError);
         p.seams.dialogs->messageBox(this,
                                     QStringLiteral("You do not appear to have file system permissions.  Please log off and log on as administrator."),
                                     Dialogs::OkOnly, QStringLiteral("File Permissions"));
     }
 
     // 22. Started as the screen saver.
-    if (p.command_line.startsWith(QLatin1String("aaaa"))) {
-        p.screen_saver_mode = 1;
+    if (p.install.command_line.startsWith(QLatin1String("aaaa"))) {
+        p.install.screen_saver_mode = 1;
         hide();
         m_windows.show(WindowId::Security);
     }
@@ -353,7 +344,7 @@ void Welcome::start_quiz_click_sub()
 {
     QWidget *setup = m_windows.load(WindowId::pick_a_quiz);
     if (!setup) {
-        logFailure(errObjectNotSet, QStringLiteral("start_quiz_click_sub()"));
+        m_log.failure(errObjectNotSet, QStringLiteral("start_quiz_click_sub()"));
         return;
     }
     setup->hide();
@@ -378,7 +369,7 @@ void Welcome::lblFeedback_Click()
                                           QStringLiteral("Web Based Mail"));
         writeSetting(*p.seams.settings, keys::email, email);
     }
-    p.seams.shellOpen->open(this, surveyAddress(p, email), 3);
+    p.seams.shellOpen->open(this, surveyAddress(p.header, email), 3);
     writeSetting(*p.seams.settings, keys::survey_done(p.header.product_number), QStringLiteral("yes"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/errorlog.h"
 #include "ui/clicklabel.h"
 #include "ui/picturebutton.h"
 #include "ui/windowregistry.h"
@@ -51,13 +52,12 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void logFailure(int number, const QString &context = QStringLiteral("Welcome form load()"));
     // A planted name (link, FIFO, device) in place of a start-up file, left alone.
-    void logRefusal(const QString &reason);
     void activateStep();
 
     Program &m_program;
     WindowRegistry &m_windows;
+    WindowErrorLog m_log;
     bool m_waitCursor = false;
 };
 

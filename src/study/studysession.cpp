@@ -169,7 +169,7 @@ void testGraded(Program &p, int percent, QObject *owner)
     s->testId = 0;
     if (!rec || rec->generation() != s->testGeneration)
         return;
-    if (!rec->endTest(id, nowUtc(p), p.plan.N, p.right_count, percent))
+    if (!rec->endTest(id, nowUtc(p), p.plan.N, p.run.right_count, percent))
         s->reportWriteFailure(p, owner);
     rec->checkpoint();
 }

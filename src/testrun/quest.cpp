@@ -86,7 +86,8 @@ private:
 };
 
 quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
-    : QMainWindow(parent), m_program(program), m_windows(windows)
+    : QMainWindow(parent), m_program(program), m_windows(windows),
+      m_log(program.seams.clock, QStringLiteral("quest3"), QStringLiteral("quest form Load()"))
 {
     setWindowIcon(artwork::windowIcon());
     auto *central = new QWidget(this);
@@ -101,7 +102,7 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
     connect(WebBrowser1, &WebBrowser::completed, this, [this] { m_program.run.page_loaded = true; });
     connect(WebBrowser1, &WebBrowser::openExternally, this,
             [this](const QString &target) { m_program.seams.shellOpen->open(this, target, 1); });
-    WebBrowser1->folders = [this] { return QStringList{m_program.resource_folder, m_program.program_folder}; };
+    WebBrowser1->folders = [this] { return QStringList{m_program.install.resource_folder, m_program.install.program_folder}; };
 
     Frame1 = place(new QWidget(central), "Frame1", 624, 0, 49, 385);
     Frame1->setAutoFillBackground(true);
@@ -175,7 +176,7 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
                 return;
             m_windows.show(WindowId::Exhibit);
             if (auto *w = m_windows.window<FileViewer>(WindowId::Exhibit))
-                w->showFile(m_program.resource_folder + file, QStringLiteral("Exhibit %1").arg(i + 1));
+                w->showFile(m_program.install.resource_folder + file, QStringLiteral("Exhibit %1").arg(i + 1));
         });
         connect(diagrambutton[i], &QPushButton::clicked, this, [this, i] {
             const QString file = m_program.run.working.diagrams[i + 1];
@@ -183,7 +184,7 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
                 return;
             m_windows.show(WindowId::Diagram);
             if (auto *w = m_windows.window<FileViewer>(WindowId::Diagram))
-                w->showFile(m_program.resource_folder + file, QStringLiteral("Diagram %1").arg(i + 1));
+                w->showFile(m_program.install.resource_folder + file, QStringLiteral("Diagram %1").arg(i + 1));
         });
     }
     for (QPushButton *b : {cluebutton, cmdtutor})
@@ -328,8 +329,8 @@ void quest::buildMenus()
         mnu_answer_at_bottom->setChecked(true);
     });
     connect(mnuSavefont, &QAction::triggered, this, [&p] {
-        writeSetting(*p.seams.settings, keys::savedfont, QString::number(p.run.font_size));
-        writeSetting(*p.seams.settings, keys::savedfontname, p.run.font_name);
+        writeSetting(*p.seams.settings, keys::savedfont, QString::number(p.view.font_size));
+        writeSetting(*p.seams.settings, keys::savedfontname, p.view.font_name);
     });
     for (int k = 1; k <= 2; ++k)
         connect(menufont[k], &QAction::triggered, this, [this, k] { setFont(0, menufont[k]->text()); });
@@ -339,12 +340,12 @@ void quest::buildMenus()
         mnu_outlookexpress->setChecked(true);
         mnu_webmail->setChecked(false);
         writeSetting(*p.seams.settings, keys::mailtype, QStringLiteral("outlook"));
-        p.run.mail_type = QStringLiteral("outlook");
+        p.view.mail_type = QStringLiteral("outlook");
     });
     connect(mnu_webmail, &QAction::triggered, this, &quest::webmailClick);
     connect(mnu_changeemailadd, &QAction::triggered, this, &quest::changeEmailClick);
     connect(menu_contents, &QAction::triggered, this, [this] {
-        m_program.seams.shellOpen->open(this, documentTarget(QStringLiteral("kavex.chm"), m_program.program_folder), 1);
+        m_program.seams.shellOpen->open(this, documentTarget(QStringLiteral("kavex.chm"), m_program.install.program_folder), 1);
     });
     connect(menu_about, &QAction::triggered, this, [this] {
         m_windows.unload(WindowId::About1);
@@ -364,7 +365,7 @@ void quest::webmailClick()
     while (email.isEmpty())
         email = p.seams.dialogs->inputBox(this, QStringLiteral("Please Enter your Email Address."), QStringLiteral("Web Based Mail"));
     writeSetting(*p.seams.settings, keys::email, email);
-    p.run.mail_type = QStringLiteral("web");
+    p.view.mail_type = QStringLiteral("web");
 }
 
 void quest::changeEmailClick()
@@ -375,11 +376,6 @@ void quest::changeEmailClick()
     if (answer.isEmpty())
         answer = current;
     writeSetting(*p.seams.settings, keys::email, answer);
-}
-
-void quest::logFailure(int number, const QString &context, const QString &description)
-{
-    logError(m_program.seams.clock->now(), context, QStringLiteral("quest3"), number, description);
 }
 
 QString quest::statusLine(bool atLoad) const
@@ -407,30 +403,30 @@ void quest::loadStep()
     m_sidePanelWidth = Frame1->width();
     m_barBottomDistance = 460 - frame2->y();
     // 3. Page font and mail type.
-    run.font_size = 12;
+    m_program.view.font_size = 12;
     if (const auto v = readSettingStrict(store, keys::savedfont))
-        run.font_size = *v;
+        m_program.view.font_size = *v;
     else
-        logFailure(errTypeMismatch, QStringLiteral("quest form Load()"));
-    run.font_name = readSetting(store, keys::savedfontname);
+        m_log.failure(errTypeMismatch, QStringLiteral("quest form Load()"));
+    m_program.view.font_name = readSetting(store, keys::savedfontname);
     for (int k = 1; k <= 6; ++k)
-        menusize[k]->setChecked(kSizes[k] == run.font_size);
+        menusize[k]->setChecked(kSizes[k] == m_program.view.font_size);
     menufont[1]->setChecked(false);
     menufont[2]->setChecked(false);
-    if (run.font_name == menufont[1]->text()) {
+    if (m_program.view.font_name == menufont[1]->text()) {
         menufont[1]->setChecked(true);
-    } else if (run.font_name == menufont[2]->text()) {
+    } else if (m_program.view.font_name == menufont[2]->text()) {
         menufont[2]->setChecked(true);
     } else {
-        run.font_name = QStringLiteral("Times New Roman");
-        writeSetting(store, keys::savedfontname, run.font_name);
+        m_program.view.font_name = QStringLiteral("Times New Roman");
+        writeSetting(store, keys::savedfontname, m_program.view.font_name);
         menufont[1]->setChecked(true);
     }
-    run.mail_type = readSetting(store, keys::mailtype);
-    if (run.mail_type == QLatin1String("outlook")) {
+    m_program.view.mail_type = readSetting(store, keys::mailtype);
+    if (m_program.view.mail_type == QLatin1String("outlook")) {
         mnu_outlookexpress->setChecked(true);
         mnu_webmail->setChecked(false);
-    } else if (run.mail_type == QLatin1String("web")) {
+    } else if (m_program.view.mail_type == QLatin1String("web")) {
         mnu_outlookexpress->setChecked(false);
         mnu_webmail->setChecked(true);
     }
@@ -446,13 +442,13 @@ void quest::loadStep()
     // 7.
     whatdoin->setText(statusLine(true));
     // 8.
-    if (p.partner_code == QLatin1String("plw")) {
+    if (p.edition.partner_code == QLatin1String("plw")) {
         QPixmap pm;
-        if (pm.load(p.program_folder + QStringLiteral("plumwerksside.jpg"))) {
+        if (pm.load(p.install.program_folder + QStringLiteral("plumwerksside.jpg"))) {
             sidePicture->setPixmap(pm);
             sidePicture->show();
         } else {
-            logFailure(errFileNotFound, QStringLiteral("quest form Load()"));
+            m_log.failure(errFileNotFound, QStringLiteral("quest form Load()"));
         }
     }
     centreWindow(this);
@@ -555,7 +551,7 @@ void quest::start_first_question()
     RunState &run = m_program.run;
     run.current_record = 0;
     run.position = 0;
-    m_program.right_count = 0;
+    m_program.run.right_count = 0;
     study::testStarted(m_program, this);
     show_quest();
 }
@@ -577,16 +573,16 @@ void quest::set_wow_question_html(const QString &page)
     RunState &run = m_program.run;
     if (run.first_page != 123) {
         run.first_page = 123;
-        run.page_prefix = build_no_select_script();
+        m_program.view.page_prefix = build_no_select_script();
         run.page_loaded = false;
-        WebBrowser1->navigate(QStringLiteral("FILE://") + m_program.resource_folder + QStringLiteral("blank.htm"));
+        WebBrowser1->navigate(QStringLiteral("FILE://") + m_program.install.resource_folder + QStringLiteral("blank.htm"));
         waitForPageLoaded();
     }
     // Font, focus and exhibit hooks go in with the write: the candidate sees
     // the finished page at once, never the page re-flowing step by step.
     WebBrowser::PageExtras extras;
-    extras.fontPoints = run.font_size < 1 ? 12 : run.font_size;
-    extras.fontFamily = run.font_name;
+    extras.fontPoints = m_program.view.font_size < 1 ? 12 : m_program.view.font_size;
+    extras.fontFamily = m_program.view.font_name;
     extras.focusFirstControl = true;
     extras.arrowKeys = true;
     extras.hookTarget = this;
@@ -594,7 +590,7 @@ void quest::set_wow_question_html(const QString &page)
     giveFocus(WebBrowser1);
     // The window repaints while the engine works on the page.
     releasePaints();
-    WebBrowser1->writePage(run.page_prefix + page + QStringLiteral("</body></html>"), extras);
+    WebBrowser1->writePage(m_program.view.page_prefix + page + QStringLiteral("</body></html>"), extras);
 }
 
 void quest::show_quest()
@@ -618,7 +614,7 @@ void quest::show_quest()
     // 4.
     QString caption = QStringLiteral("Kavex Practice Test for ") + p.header.test_name + QStringLiteral(" - Question ")
         + vbStr(qint64(run.position)) + QStringLiteral(" of") + vbStr(qint64(plan.N));
-    if (p.foreign_edition && p.edition_code.toUpper() == QLatin1String("ZODIRODO"))
+    if (p.edition.foreign_edition && p.edition.edition_code.toUpper() == QLatin1String("ZODIRODO"))
         caption = QStringLiteral("Corvala") + QStringLiteral(" ") + QStringLiteral("Practice Test for: ") + p.header.test_name
             + QStringLiteral(" - Question ") + vbStr(qint64(run.position)) + QStringLiteral(" of") + vbStr(qint64(plan.N));
     setWindowTitle(caption);
@@ -633,7 +629,7 @@ void quest::show_quest()
         return;
     }
     if (next.badRecord) {
-        logFailure(errSubscript, QStringLiteral("show_quest()"));
+        m_log.failure(errSubscript, QStringLiteral("show_quest()"));
         return;
     }
     QuestionRecord &record = p.questions[next.record];
@@ -651,12 +647,12 @@ void quest::show_quest()
     setExhibitAndDiagramButtons();
     cmdtutor->hide();
     // 16.
-    applyImagePaths(run.working, p.resource_folder);
+    applyImagePaths(run.working, p.install.resource_folder);
     bool openingOk = true;
-    const QString opening = read_page_opening(p.program_folder, &openingOk);
+    const QString opening = read_page_opening(p.install.program_folder, &openingOk);
     if (!openingOk)
-        logFailure(errFileNotFound, QStringLiteral("show_quest()"));
-    set_wow_question_html(opening + testRun().questionHtml(p.resource_folder, p.header.test_number));
+        m_log.failure(errFileNotFound, QStringLiteral("show_quest()"));
+    set_wow_question_html(opening + testRun().questionHtml(p.view, p.install.resource_folder, p.header.test_number));
     study::questionShown(p);
     // 17. The focus goes where the candidate answers: into the page when it
     // holds answers (a Space or typed text must reach them, not Next), to the
@@ -692,20 +688,20 @@ void quest::prepareSimulatorTask()
     if (kind == kinds::dragDrop) {
         QFile::remove(findFileIgnoringCase(outHere));
         // The program writes, and the judging reads, the program folder's file.
-        QFile::remove(findFileIgnoringCase(taskResultFile(p.program_folder, w)));
+        QFile::remove(findFileIgnoringCase(taskResultFile(p.install.program_folder, w)));
         cmd_buttons[3]->show();
     } else if (kind == kinds::msSim || kind == kinds::msSim2) {
         // A result left from an earlier run of the same task must not count.
-        QFile::remove(findFileIgnoringCase(taskResultFile(p.program_folder, w)));
+        QFile::remove(findFileIgnoringCase(taskResultFile(p.install.program_folder, w)));
         cmd_buttons[2]->show();
     } else if (kind == kinds::winSim) {
-        if (QFile::exists(findFileIgnoringCase(p.program_folder + QStringLiteral("OUT.ini"))))
+        if (QFile::exists(findFileIgnoringCase(p.install.program_folder + QStringLiteral("OUT.ini"))))
             QFile::remove(findFileIgnoringCase(outHere));
         cmd_buttons[2]->show();
     } else if (kind == kinds::sim) {
         // The files are written to the current directory, so an old demonstration
         // is removed there as well as in the program folder.
-        QFile::remove(p.program_folder + QStringLiteral("sim_showme.txt"));
+        QFile::remove(p.install.program_folder + QStringLiteral("sim_showme.txt"));
         QFile::remove(QDir::current().filePath(QStringLiteral("sim_showme.txt")));
         QStringList refused;
         refused << writeLines(QDir::current().filePath(QStringLiteral("sim.txt")), {w.question});
@@ -719,11 +715,11 @@ void quest::prepareSimulatorTask()
         refused << writeLines(QDir::current().filePath(QStringLiteral("answers.txt")), grading);
         for (const QString &why : refused) {
             if (!why.isEmpty())
-                logFailure(errPathFileAccess, QStringLiteral("show_quest()"), why);
+                m_log.failure(errPathFileAccess, QStringLiteral("show_quest()"), why);
         }
         // The out-file of an earlier task must not grade this one.
-        if (QFile::exists(findFileIgnoringCase(outIniPath(p.program_folder))))
-            QFile::remove(findFileIgnoringCase(outIniPath(p.program_folder)));
+        if (QFile::exists(findFileIgnoringCase(outIniPath(p.install.program_folder))))
+            QFile::remove(findFileIgnoringCase(outIniPath(p.install.program_folder)));
         cmd_buttons[2]->show();
     }
 }
@@ -755,7 +751,7 @@ void quest::launch_dispatch()
     else {
         const QString lab = vbTrim(m_program.run.working.exhibits[2]);
         if (!lab.toUpper().contains(QLatin1String(".TXT")))
-            startProgram(m_program.program_folder + QStringLiteral("quorlab"), {lab}, QStringLiteral("launch_MSsim()"));
+            startProgram(m_program.install.program_folder + QStringLiteral("quorlab"), {lab}, QStringLiteral("launch_MSsim()"));
     }
 }
 
@@ -767,7 +763,7 @@ static QString taskCode(const Program &p)
 void quest::clearTaskResultBeforeLaunch()
 {
     // Whatever result file exists now predates this run of the program.
-    const QString file = taskResultFile(m_program.program_folder, m_program.run.working);
+    const QString file = taskResultFile(m_program.install.program_folder, m_program.run.working);
     if (!file.isEmpty())
         QFile::remove(findFileIgnoringCase(file));
     m_program.run.task_program_started = true;
@@ -776,20 +772,20 @@ void quest::clearTaskResultBeforeLaunch()
 void quest::launch_dnd()
 {
     clearTaskResultBeforeLaunch();
-    startProgram(m_program.program_folder + QStringLiteral("Pellant"), {taskCode(m_program)}, QStringLiteral("launch_dnd()"));
+    startProgram(m_program.install.program_folder + QStringLiteral("Pellant"), {taskCode(m_program)}, QStringLiteral("launch_dnd()"));
 }
 
 void quest::launch_MSsim()
 {
     clearTaskResultBeforeLaunch();
-    const QString sims = m_program.program_folder + QStringLiteral("Sims") + QDir::separator();
+    const QString sims = m_program.install.program_folder + QStringLiteral("Sims") + QDir::separator();
     startProgram(sims + QStringLiteral("merrox"), {taskCode(m_program)}, QStringLiteral("launch_MSsim()"));
 }
 
 void quest::launch_MSsim2()
 {
     clearTaskResultBeforeLaunch();
-    startProgram(m_program.program_folder + QStringLiteral("tavo5"), {taskCode(m_program) + QStringLiteral(".dnd")},
+    startProgram(m_program.install.program_folder + QStringLiteral("tavo5"), {taskCode(m_program) + QStringLiteral(".dnd")},
                  QStringLiteral("launch_MSsim()"));
 }
 
@@ -802,13 +798,13 @@ void quest::launch_WinSim()
     QString program = parts.takeFirst();
     if (program.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
         program.chop(4);
-    startProgram(m_program.program_folder + program, parts, QStringLiteral("launch_MSsim()"));
+    startProgram(m_program.install.program_folder + program, parts, QStringLiteral("launch_MSsim()"));
 }
 
 void quest::startProgram(const QString &program, const QStringList &arguments, const QString &context)
 {
     if (!m_program.seams.processStart->start(program, arguments, QDir::currentPath()))
-        logFailure(errFileNotFound, context);
+        m_log.failure(errFileNotFound, context);
 }
 
 void quest::storeAnswer(bool forBack)
@@ -870,7 +866,7 @@ void quest::check_answer()
     const int r = m_program.run.current_record;
     if (r < 1 || r > kMaxQuestions)
         return;
-    const bool right = model.judge(m_program.program_folder);
+    const bool right = model.judge(m_program.install.program_folder);
     study::answerJudged(m_program, this);
     // Said before the answer window opens, so the verdict is heard first.
     const LiveScore s = model.score();
@@ -902,7 +898,7 @@ void quest::calculate_score()
         // Below 20 twips the red bar is not drawn.
         the_gauge->setVisible(share * 2175 >= 20 && p.options.live_scoring == 1);
     }
-    p.right_count = qint16(s.right);
+    p.run.right_count = qint16(s.right);
 }
 
 void quest::recount_categories()
@@ -964,7 +960,7 @@ void quest::end_the_test()
     // 3.
     QString refused;
     if (!writeAnswerFlags(p, answerFlagsFileName(p.header.test_number, p.plan.student_name), &refused) && !refused.isEmpty())
-        logFailure(errPathFileAccess, QStringLiteral("end_the_test()"), refused);
+        m_log.failure(errPathFileAccess, QStringLiteral("end_the_test()"), refused);
     // 4. and 5.
     m_windows.unload(WindowId::finalscore);
     m_windows.show(WindowId::finalscore);
@@ -979,15 +975,15 @@ void quest::setFont(int sizeIndex, const QString &name)
     RunState &run = m_program.run;
     SettingsStore &store = *m_program.seams.settings;
     if (sizeIndex >= 1 && sizeIndex <= 6) {
-        run.font_size = qint16(kSizes[sizeIndex]);
-        writeSetting(store, keys::savedfont, QString::number(run.font_size));
+        m_program.view.font_size = qint16(kSizes[sizeIndex]);
+        writeSetting(store, keys::savedfont, QString::number(m_program.view.font_size));
         for (int k = 1; k <= 6; ++k)
             menusize[k]->setChecked(k == sizeIndex);
     } else {
-        run.font_name = name.isEmpty() ? QStringLiteral("Times New Roman") : name;
-        writeSetting(store, keys::savedfontname, run.font_name);
-        menufont[1]->setChecked(menufont[1]->text() == run.font_name);
-        menufont[2]->setChecked(menufont[2]->text() == run.font_name);
+        m_program.view.font_name = name.isEmpty() ? QStringLiteral("Times New Roman") : name;
+        writeSetting(store, keys::savedfontname, m_program.view.font_name);
+        menufont[1]->setChecked(menufont[1]->text() == m_program.view.font_name);
+        menufont[2]->setChecked(menufont[2]->text() == m_program.view.font_name);
     }
     // The page is written anew in the new font; what was chosen or typed on
     // it so far is kept, unjudged, as Back keeps it.
@@ -1012,15 +1008,15 @@ void quest::show_answer(AnswerDisplay display)
     else if (p.questions[r].status == status::wrong)
         run.verdict = verdicts::wrong;
     // 2., 5. to 8.
-    const QString composed = composeAnswerText(p, p.resource_folder);
+    const QString composed = composeAnswerText(p, p.install.resource_folder);
     // 9.
     m_windows.unload(WindowId::theanswer);
     auto *answer = qobject_cast<theanswer *>(m_windows.load(WindowId::theanswer));
     if (!answer)
         return;
     answer->cmdtutor->hide();
-    answer->set_wow_explanation_html(composed + taskChecksHtml(p));
-    announce(answer, verdictInWords(p));
+    answer->set_wow_explanation_html(composed + taskChecksHtml(p.questions, p.run));
+    announce(answer, verdictInWords(p.questions, p.run));
     // 10.
     answer->webLink = lastWebLink(composed);
     answer->webcmd->setVisible(!answer->webLink.isEmpty());
@@ -1040,7 +1036,7 @@ void quest::HTML_Click(const QString &whichClicked)
     if (whichClicked != QLatin1String("1") && whichClicked != QLatin1String("2") && whichClicked != QLatin1String("3"))
         return;
     const int slot = whichClicked.toInt();
-    m_program.seams.shellOpen->open(this, m_program.resource_folder + m_program.run.working.exhibits[slot], 1);
+    m_program.seams.shellOpen->open(this, m_program.install.resource_folder + m_program.run.working.exhibits[slot], 1);
 }
 
 }  // namespace kz

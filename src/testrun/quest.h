@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/errorlog.h"
 #include "testrun/testrun.h"
 #include "testrun/webbrowser.h"
 #include "ui/testwindow.h"
@@ -81,7 +82,6 @@ private:
     void startProgram(const QString &program, const QStringList &arguments, const QString &context);
     void clearTaskResultBeforeLaunch();
     void setFont(int sizeIndex, const QString &name);
-    void logFailure(int number, const QString &context, const QString &description = {});
     void webmailClick();
     void changeEmailClick();
 
@@ -108,6 +108,7 @@ private:
 
     Program &m_program;
     WindowRegistry &m_windows;
+    WindowErrorLog m_log;
     int m_browserHeightDiff = 0;
     int m_sidePanelWidth = 49;
     int m_barBottomDistance = 0;

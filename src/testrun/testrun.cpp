@@ -92,7 +92,7 @@ void TestRun::repeat()
     m_run.position = qint16(m_run.position - 1);
 }
 
-QString TestRun::questionHtml(const QString &resourceFolder, const QString &testNumber) const
+QString TestRun::questionHtml(const ViewPreferences &view, const QString &resourceFolder, const QString &testNumber) const
 {
     const int r = m_run.current_record;
     if (r < 1 || r > kMaxQuestions)
@@ -104,8 +104,8 @@ QString TestRun::questionHtml(const QString &resourceFolder, const QString &test
     page.answerCount = m_run.answer_count;
     page.correctCount = m_run.correct_count;
     page.labels = m_run.labels;
-    page.fontSize = m_run.font_size;
-    page.fontName = m_run.font_name;
+    page.fontSize = view.font_size;
+    page.fontName = view.font_name;
     page.numberHint = m_options.number_hint != 0;
     page.embed = m_options.embed != 0;
     page.tutorSite = maker::tutorSite;

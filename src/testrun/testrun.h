@@ -88,7 +88,7 @@ public:
 
     // The question page of the record on screen (after the page opening of
     // "q_bottom.ini", which the window reads and logs).
-    QString questionHtml(const QString &resourceFolder, const QString &testNumber) const;
+    QString questionHtml(const ViewPreferences &view, const QString &resourceFolder, const QString &testNumber) const;
 
     // Stores the page's answer into the record on screen (unjudged on Back,
     // where a windowed simulator's choice is not kept).

@@ -96,17 +96,17 @@ bool isTaskRecord(const QuestionRecord &w)
 }
 }  // namespace
 
-QString taskChecksHtml(const Program &p)
+QString taskChecksHtml(const QuestionTable &questions, const RunState &run)
 {
-    const int r = p.run.current_record;
-    if (r < 1 || r > kMaxQuestions || !isTaskRecord(p.questions[r]))
+    const int r = run.current_record;
+    if (r < 1 || r > kMaxQuestions || !isTaskRecord(questions[r]))
         return {};
-    const qint16 st = p.questions[r].status;
+    const qint16 st = questions[r].status;
     if (st != 1 && st != 2)
         return {};
     QString html = QStringLiteral("<hr><p><b>Your result: ") + (st == 1 ? QStringLiteral("right") : QStringLiteral("wrong"))
         + QStringLiteral("</b></p>");
-    const QStringList &checks = p.run.task_checks[r];
+    const QStringList &checks = run.task_checks[r];
     if (!checks.isEmpty()) {
         html += QStringLiteral("<p>What was checked:</p><ul>");
         for (const QString &line : checks)
@@ -116,13 +116,13 @@ QString taskChecksHtml(const Program &p)
     return html;
 }
 
-QString verdictInWords(const Program &p)
+QString verdictInWords(const QuestionTable &questions, const RunState &run)
 {
-    const int r = p.run.current_record;
-    QString words = p.run.verdict == 1 ? QStringLiteral("Correct.") : QStringLiteral("Incorrect.");
-    if (r >= 1 && r <= kMaxQuestions && !taskChecksHtml(p).isEmpty()) {
-        words = p.questions[r].status == 1 ? QStringLiteral("Your result: right.") : QStringLiteral("Your result: wrong.");
-        for (const QString &line : p.run.task_checks[r])
+    const int r = run.current_record;
+    QString words = run.verdict == 1 ? QStringLiteral("Correct.") : QStringLiteral("Incorrect.");
+    if (r >= 1 && r <= kMaxQuestions && !taskChecksHtml(questions, run).isEmpty()) {
+        words = questions[r].status == 1 ? QStringLiteral("Your result: right.") : QStringLiteral("Your result: wrong.");
+        for (const QString &line : run.task_checks[r])
             words += QLatin1Char(' ') + line + (line.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
     }
     return words;
@@ -151,9 +151,9 @@ QString feedbackTarget(const Program &p)
     const TestHeader &h = p.header;
     const QString subject = h.test_number + QStringLiteral(" ") + h.title_name + QStringLiteral(" ") + QStringLiteral("QuestionID=")
         + vbTrim(vbStr(qint64(p.run.working.qid))) + QStringLiteral(" ") + QStringLiteral(" (v") + h.version + QStringLiteral(") ");
-    if (p.run.mail_type == QLatin1String("outlook"))
+    if (p.view.mail_type == QLatin1String("outlook"))
         return mailtoTarget(h.feedback_address, {{QStringLiteral("subject"), subject},
-                                                 {QStringLiteral("cc"), p.qc_address},
+                                                 {QStringLiteral("cc"), p.edition.qc_address},
                                                  {QStringLiteral("BODY"), QStringLiteral("Remember that answers are listed in random order.")}});
     QString page = QStringLiteral("http://") + maker::feedbackHost + QStringLiteral("/promo/email/zuvododov.asp") + QStringLiteral("?author=")
         + h.feedback_address + QStringLiteral("&email=") + readSetting(*p.seams.settings, keys::email) + QStringLiteral("&subj=") + subject;
@@ -176,7 +176,7 @@ theanswer::theanswer(Program &program, WindowRegistry &windows, QWidget *parent)
     text1->setGeometry(8, 8, 617, 361);
     connect(text1, &WebBrowser::completed, this, [this] { m_program.run.page_loaded = true; });
     connect(text1, &WebBrowser::openExternally, this, [this](const QString &t) { m_program.seams.shellOpen->open(this, t, 1); });
-    text1->folders = [this] { return QStringList{m_program.resource_folder, m_program.program_folder}; };
+    text1->folders = [this] { return QStringList{m_program.install.resource_folder, m_program.install.program_folder}; };
     Frame1 = new QWidget(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(7, 368, 617, 73);
@@ -270,10 +270,10 @@ void theanswer::set_wow_explanation_html(const QString &composed)
     RunState &run = p.run;
     const QuestionRecord &w = run.working;
     // 1. and 2.
-    const int size = run.font_size < 1 ? 12 : run.font_size;
+    const int size = p.view.font_size < 1 ? 12 : p.view.font_size;
     QString text = CRLF + QStringLiteral("<style>") + CRLF + QStringLiteral("BODY{font-size:") + vbStr(qint64(size)) + QStringLiteral(" pt}")
         + CRLF + QStringLiteral("TABLE{font-size:") + vbStr(qint64(size)) + QStringLiteral(" pt}") + CRLF + QStringLiteral("BODY{font-family:")
-        + run.font_name + QStringLiteral("}") + CRLF + QStringLiteral("</style>") + CRLF + composed;
+        + p.view.font_name + QStringLiteral("}") + CRLF + QStringLiteral("</style>") + CRLF + composed;
     // 3. Footer.
     text += QStringLiteral("<br><br>") + QStringLiteral(" QID: ") + QString::number(w.qid) + QStringLiteral(" ") + p.header.test_name
         + QStringLiteral(" v") + p.header.version;
@@ -291,7 +291,7 @@ void theanswer::set_wow_explanation_html(const QString &composed)
         if (d.isEmpty() || d == kMarkerRouterSim || d == kMarkerDragDrop || d == kMarkerDesktopSim || d == kMarkerDesktopSim2)
             continue;
         text += CRLF + QStringLiteral("<hr>Diagram ") + vbStr(qint64(i)) + QStringLiteral("<br>") + CRLF + QStringLiteral("<img src=") + Q
-            + p.resource_folder + w.diagrams[i] + Q + diagramAlt(i) + QStringLiteral("><p>");
+            + p.install.resource_folder + w.diagrams[i] + Q + diagramAlt(i) + QStringLiteral("><p>");
     }
     // 6. Tutor block.
     if (!vbTrim(w.tutor).isEmpty()) {
@@ -312,24 +312,24 @@ void theanswer::set_wow_explanation_html(const QString &composed)
     text += QStringLiteral("<script language=javascript>") + CRLF + QStringLiteral("Function myfunction()") + CRLF + QStringLiteral("{") + CRLF
         + QStringLiteral("return 0;") + CRLF + QStringLiteral("};") + CRLF + QStringLiteral("</script>") + CRLF;
     // 8. to 11.
-    if (run.page_prefix.isEmpty())
-        run.page_prefix = build_no_select_script();
+    if (p.view.page_prefix.isEmpty())
+        p.view.page_prefix = build_no_select_script();
     run.page_loaded = false;
-    text1->navigate(QStringLiteral("FILE://") + p.resource_folder + QStringLiteral("blank.htm"));
+    text1->navigate(QStringLiteral("FILE://") + p.install.resource_folder + QStringLiteral("blank.htm"));
     waitForFlag(run.page_loaded, text1);
     WebBrowser::PageExtras extras;
     extras.fontPoints = size;
-    extras.fontFamily = run.font_name;
+    extras.fontFamily = p.view.font_name;
     extras.hookTarget = this;
     extras.hookMethod = QStringLiteral("HTML_Click1");
-    text1->writePage(run.page_prefix + text + QStringLiteral("</body></html>"), extras);
+    text1->writePage(p.view.page_prefix + text + QStringLiteral("</body></html>"), extras);
 }
 
 void theanswer::HTML_Click1(const QString &whichClicked)
 {
     if (whichClicked != QLatin1String("1") && whichClicked != QLatin1String("2") && whichClicked != QLatin1String("3"))
         return;
-    m_program.seams.shellOpen->open(this, m_program.resource_folder + m_program.run.working.exhibits[whichClicked.toInt()], 1);
+    m_program.seams.shellOpen->open(this, m_program.install.resource_folder + m_program.run.working.exhibits[whichClicked.toInt()], 1);
 }
 
 void theanswer::Command1_Click()
@@ -358,7 +358,7 @@ FileViewer::FileViewer(Program &program, WindowRegistry &, bool diagram, QWidget
     browser->setObjectName(diagram ? QStringLiteral("Image1") : QStringLiteral("text1"));
     browser->setGeometry(diagram ? QRect(8, 8, 713, 425) : QRect(8, 8, 657, 337));
     connect(browser, &WebBrowser::openExternally, this, [this](const QString &t) { m_program.seams.shellOpen->open(this, t, 1); });
-    browser->folders = [this] { return QStringList{m_program.resource_folder, m_program.program_folder}; };
+    browser->folders = [this] { return QStringList{m_program.install.resource_folder, m_program.install.program_folder}; };
     Command1 = new QPushButton(QStringLiteral("&Close"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(diagram ? QRect(308, 440, 113, 25) : QRect(272, 352, 97, 17));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bank/records.h"
 #include "testrun/webbrowser.h"
 #include "ui/windowregistry.h"
 
@@ -9,6 +10,7 @@
 namespace kz {
 
 class Program;
+struct RunState;
 
 // The answer window: the correct answer, the question, its answers, the
 // explanation and the reference, shown modally after a question is judged.
@@ -67,9 +69,9 @@ QString composeAnswerText(const Program &p, const QString &resourceFolder);
 // What the judging of a hands-on task checked, as a block that follows the
 // explanation: the result, then each check in plain words. Empty for other
 // questions and for a task not judged yet.
-QString taskChecksHtml(const Program &p);
+QString taskChecksHtml(const QuestionTable &questions, const RunState &run);
 // The same for assistive technology: the verdict, then the checks.
-QString verdictInWords(const Program &p);
+QString verdictInWords(const QuestionTable &questions, const RunState &run);
 
 // The last "HTTP://" address of a text, cut at a blank, CR, LF or "<"; empty when none.
 QString lastWebLink(const QString &text);

@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(describeSkipped(opened.skipped), QStringList());
 
         TestProgram again;
-        again->program_folder = original->program_folder;
+        again->install.program_folder = original->install.program_folder;
         useUserBank(*again, opened.bank);
         QVERIFY2(runStartBank(*again), qPrintable(again->last_fill_error));
         const Program &q = *again.program;
@@ -119,7 +119,7 @@ private slots:
                 for (const QString &name : {p.questions[n].diagrams[i], p.questions[n].exhibits[i]}) {
                     if (name.isEmpty() || !QFileInfo(resources + name).isFile())
                         continue;
-                    QCOMPARE(contentOf(q.resource_folder + name), contentOf(resources + name));
+                    QCOMPARE(contentOf(q.install.resource_folder + name), contentOf(resources + name));
                     ++files;
                 }
             }
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(files > 0);
         // A user bank of its own: a product number no built-in bank has.
         QVERIFY(q.header.product_number != p.header.product_number);
-        QCOMPARE(q.resource_folder, opened.bank.folder);
+        QCOMPARE(q.install.resource_folder, opened.bank.folder);
     }
 };
 

@@ -271,10 +271,10 @@ private slots:
     void startup_derivesQidsQuizzesAndCount()
     {
         TestProgram t(kFixtures);
-        t->start_bank = QStringLiteral("small");
+        t->install.start_bank = QStringLiteral("small");
         QVERIFY(runStartBank(*t));
-        QCOMPARE(t->data_file_name, QStringLiteral("small.dat"));
-        QCOMPARE(t->resource_folder, t->program_folder + QStringLiteral("small/"));
+        QCOMPARE(t->install.data_file_name, QStringLiteral("small.dat"));
+        QCOMPARE(t->install.resource_folder, t->install.program_folder + QStringLiteral("small/"));
         t->header.test_number = QStringLiteral("other");
         t->questions[1000].qid = 0;
         deriveAtStartup(*t);
@@ -293,7 +293,7 @@ private slots:
     void reload_restoresBankOrderAndClearsEveryTestField()
     {
         TestProgram t(kFixtures);
-        t->start_bank = QStringLiteral("small");
+        t->install.start_bank = QStringLiteral("small");
         runStartBank(*t);
         deriveAtStartup(*t);
         // A test has run: answers permuted, choices made, statuses set.
@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(t->header.description, QStringLiteral("Covers the objectives for the Juniper Networks Certified Internet Specialist (302)"));
         QVERIFY(!reloadBankForTest(*t));
 
-        t->start_bank = banks::ccnaIntro;
+        t->install.start_bank = banks::ccnaIntro;
         QVERIFY(runStartBank(*t));
         QCOMPARE(t->header.product_number, kCcnaProduct);
         QVERIFY(reloadBankForTest(*t));

@@ -203,7 +203,7 @@ private slots:
     void filledLikeABuiltInBank()
     {
         TestProgram t;
-        const QString install = t->program_folder + QStringLiteral("juniper/");
+        const QString install = t->install.program_folder + QStringLiteral("juniper/");
         writeFile(install + QStringLiteral("blank.htm"), "<html></html>");
         writeFile(install + QStringLiteral("Question.gif"), "GIF89a");
         writeFile(install + QStringLiteral("Question_active.gif"), "GIF89a!");
@@ -212,7 +212,7 @@ private slots:
         useUserBank(*t, o.bank);
         QVERIFY2(runStartBank(*t), qPrintable(t->last_fill_error));
         deriveAtStartup(*t);
-        QCOMPARE(t->resource_folder, o.bank.folder);
+        QCOMPARE(t->install.resource_folder, o.bank.folder);
         for (const char *f : {"blank.htm", "Question.gif", "Question_active.gif"})
             QVERIFY2(QFileInfo(o.bank.folder + QLatin1String(f)).isFile(), f);
         QCOMPARE(t->header.product_number, o.bank.productNumber);
@@ -230,7 +230,7 @@ private slots:
         useBuiltInBank(*t);
         QVERIFY(runStartBank(*t));
         QCOMPARE(t->header.product_number, QStringLiteral("70042"));
-        QCOMPARE(t->resource_folder, install);
+        QCOMPARE(t->install.resource_folder, install);
         QVERIFY(t->questions[11].name.isEmpty());
     }
 
@@ -258,7 +258,7 @@ private slots:
         UserBankStore store;
         QStringList left;
         QTEST(openCommandLineBank(*t, arguments, store, &left), "error");
-        QTEST(!t->user_bank_folder.isEmpty(), "userBank");
+        QTEST(!t->install.user_bank_folder.isEmpty(), "userBank");
         QCOMPARE(left, rest);
     }
 
@@ -270,7 +270,7 @@ private slots:
         TestProgram t;
         QStringList rest;
         QCOMPARE(openCommandLineBank(*t, {QStringLiteral("aaaa") + o.bank.productNumber}, store, &rest), QString());
-        QCOMPARE(t->user_bank_folder, o.bank.folder);
+        QCOMPARE(t->install.user_bank_folder, o.bank.folder);
     }
 
     void recentList()

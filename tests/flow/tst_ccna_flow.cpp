@@ -5,6 +5,7 @@
 // files the programs leave, then presses Next as the candidate does.
 
 #include "doubles.h"
+#include "guitools.h"
 #include "quorlab/resultkeys.h"
 #include "quorlab/session.h"
 #include "shell/conversions.h"
@@ -20,28 +21,12 @@
 #include <QRadioButton>
 
 using namespace kz;
+using namespace kz::test;
 using kz::test::TestProgram;
 
 namespace {
 const QString kInstall = QStringLiteral(KZ_SOURCE_DIR "/data/install/");
 const QString kSolutions = QStringLiteral(KZ_SOURCE_DIR "/tests/content/solutions/");
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString target = to + QDir(from).relativeFilePath(it.filePath());
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(it.filePath(), target);
-    }
-}
-
-QString label(QWidget *w, const char *name)
-{
-    auto *l = w ? w->findChild<QLabel *>(QString::fromLatin1(name)) : nullptr;
-    return l ? l->text() : QString();
-}
 
 QString readAll(const QString &path)
 {
@@ -69,9 +54,9 @@ struct CcnaStarted {
         for (const char *sub : {"ccna", "labs", "dnd"})
             copyTree(kInstall + QLatin1String(sub) + QLatin1Char('/'), folder + QLatin1String(sub) + QLatin1Char('/'));
         QDir::setCurrent(cwd);
-        t->executable_folder = folder;
-        t->start_bank = banks::ccnaIntro;
-        t->start_data_file = QStringLiteral("ccna.dat");
+        t->install.executable_folder = folder;
+        t->install.start_bank = banks::ccnaIntro;
+        t->install.start_data_file = QStringLiteral("ccna.dat");
         registerWindows(*t, windows);
     }
     ~CcnaStarted() { QDir::setCurrent(oldDir); }

@@ -3,6 +3,7 @@
 // and driven only through controls found by their names and the dialog seam.
 
 #include "doubles.h"
+#include "guitools.h"
 #include "shell/conversions.h"
 #include "shell/settingsstore.h"
 #include "testrun/webbrowser.h"
@@ -25,53 +26,11 @@
 
 using namespace kz;
 using kz::test::TestProgram;
+using namespace kz::test;
 
 namespace {
 const QString kTitle = QStringLiteral("Juniper JNCIS Test #1");
 const QString kInstall = QStringLiteral(KZ_SOURCE_DIR "/data/install/");
-
-// The visible top-level window of that name (unloaded windows are hidden
-// before they are deleted, so they never count).
-QWidget *shown(const QString &name)
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    }
-    return nullptr;
-}
-
-QStringList shownWindows()
-{
-    QStringList names;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->isVisible())
-            names << w->objectName();
-    }
-    names.sort();
-    return names;
-}
-
-template <typename T>
-T *control(QWidget *window, const char *name)
-{
-    return window ? window->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-}
-
-void click(QAbstractButton *b)
-{
-    QVERIFY(b);
-    QVERIFY2(b->isVisible() && b->isEnabled(), qPrintable(b->objectName()));
-    // Check boxes and option buttons take clicks on their indicator and text only.
-    const bool indicator = qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b);
-    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, indicator ? QPoint(6, b->height() / 2) : QPoint());
-}
-
-QString label(QWidget *window, const char *name)
-{
-    auto *l = control<QLabel>(window, name);
-    return l ? l->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
-}
 
 QString body(WebBrowser *b)
 {
@@ -112,7 +71,7 @@ struct Started {
             QFile::copy(it.filePath(), folder + QStringLiteral("/juniper/") + it.fileName());
         }
         QDir::setCurrent(cwd);
-        t->executable_folder = folder;
+        t->install.executable_folder = folder;
         registerWindows(*t, windows);
     }
     ~Started()
@@ -240,7 +199,7 @@ private slots:
         QVERIFY(welcome && welcome->isVisible());
         QCOMPARE(welcome->windowTitle(), QStringLiteral(" Practice Test for: ") + kTitle);
         QCOMPARE(label(welcome, "test_name"), kTitle);
-        QCOMPARE(p.program_folder, s.t->executable_folder + QStringLiteral("/"));
+        QCOMPARE(p.install.program_folder, s.t->install.executable_folder + QStringLiteral("/"));
         QVERIFY(!s.windows.isLoaded(WindowId::loading));
         QCOMPARE(shownWindows(), QStringList{QStringLiteral("Welcome")});
 

@@ -331,7 +331,7 @@ private slots:
         p.questions[9].status = 1;
         p.questions[2].status = 2;
         p.questions[700].status = 3;
-        p.right_count = 1;
+        p.run.right_count = 1;
         p.cats.cat_asked[1] = 1;
         p.cats.cat_asked[2] = 2;
         p.header.missed_qids[2] = 77;  // left by an earlier test beyond the count
@@ -355,7 +355,7 @@ private slots:
         RunFixture f;
         finishedTest(f, 20, {}, {});
         Program &p = f.p();
-        p.right_count = 17;
+        p.run.right_count = 17;
         p.cats.cat_count = 2;
         setCategory(p, 1, QStringLiteral("Routing"), 3, 0);
         setCategory(p, 2, QStringLiteral("Switching"), 20, 17);

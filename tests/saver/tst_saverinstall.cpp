@@ -77,8 +77,8 @@ struct Install {
     explicit Install(const QString &product = QStringLiteral("50011"))
     {
         t->header.product_number = product;
-        QDir().mkpath(t->program_folder);
-        launcher = t->program_folder + saver::launcherFileName;
+        QDir().mkpath(t->install.program_folder);
+        launcher = t->install.program_folder + saver::launcherFileName;
         writeFile(launcher, "#!/bin/sh\n", true);
         platform.kind = SaverPlatform::XScreenSaver;
         platform.home = t.dir.filePath(QStringLiteral("home"));
@@ -218,7 +218,7 @@ private slots:
         writeFile(in.dotFile(), kUserFile);
         QCOMPARE(in.run(), InstallResult::HandedOver);
         QCOMPARE(readSetting(in.t.settings(), keys::which_test), QStringLiteral("50011"));
-        QCOMPARE(readSetting(in.t.settings(), keys::where_test), in.t->program_folder + QStringLiteral("kavex"));
+        QCOMPARE(readSetting(in.t.settings(), keys::where_test), in.t->install.program_folder + QStringLiteral("kavex"));
         const QByteArray written = readFile(in.dotFile());
         QCOMPARE(written, withSaverEntry(kUserFile, in.launcher));
         QCOMPARE(entries(written), 1);
@@ -236,12 +236,12 @@ private slots:
         QVERIFY(readFile(in.dotFile()).contains("maze --root"));
 
         in.t->header.product_number = QStringLiteral("70042");
-        in.t->program_folder = in.t.dir.filePath(QStringLiteral("other/"));
-        in.launcher = in.t->program_folder + saver::launcherFileName;
+        in.t->install.program_folder = in.t.dir.filePath(QStringLiteral("other/"));
+        in.launcher = in.t->install.program_folder + saver::launcherFileName;
         writeFile(in.launcher, "#!/bin/sh\n", true);
         QCOMPARE(in.run(), InstallResult::HandedOver);
         QCOMPARE(readSetting(in.t.settings(), keys::which_test), QStringLiteral("70042"));
-        QCOMPARE(readSetting(in.t.settings(), keys::where_test), in.t->program_folder + QStringLiteral("kavex"));
+        QCOMPARE(readSetting(in.t.settings(), keys::where_test), in.t->install.program_folder + QStringLiteral("kavex"));
         const QByteArray written = readFile(in.dotFile());
         QCOMPARE(entries(written), 1);
         QVERIFY(written.contains(in.launcher.toLocal8Bit()));
@@ -319,7 +319,7 @@ private slots:
         QCOMPARE(in.t.processes->calls[0].program, bin + QStringLiteral("/xscreensaver-settings"));
         QCOMPARE(entries(readFile(in.dotFile())), 1);
         QCOMPARE(readSetting(in.t.settings(), keys::where_test),
-                 in.t->program_folder + QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+                 in.t->install.program_folder + QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 
         QTest::mouseClick(w.Label12, Qt::RightButton);
         QCOMPARE(in.t.processes->calls.size(), 1);

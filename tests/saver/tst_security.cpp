@@ -53,7 +53,7 @@ struct Fixture {
         QDir().mkpath(cwd);
         QDir().mkpath(t.dir.filePath(QStringLiteral("program")));
         QDir::setCurrent(cwd);
-        t->executable_folder = t.dir.filePath(QStringLiteral("program"));
+        t->install.executable_folder = t.dir.filePath(QStringLiteral("program"));
         registerWindows(*t, windows);
         for (int i = 0; i < bank.size(); ++i)
             t->questions[i + 1] = bank.at(i);
@@ -70,7 +70,7 @@ struct Fixture {
 
     Security *cards()
     {
-        t->screen_saver_mode = 0;
+        t->install.screen_saver_mode = 0;
         return static_cast<Security *>(windows.show(WindowId::Security));
     }
     Security *saver(const QString &aspeed = QStringLiteral("3"), const QString &cspeed = QStringLiteral("6"),
@@ -79,7 +79,7 @@ struct Fixture {
         writeSetting(t.settings(), keys::aspeed, aspeed);
         writeSetting(t.settings(), keys::cspeed, cspeed);
         writeSetting(t.settings(), keys::RandQuestions, random);
-        t->screen_saver_mode = 1;
+        t->install.screen_saver_mode = 1;
         return static_cast<Security *>(windows.show(WindowId::Security));
     }
     // One second of the program's clock, as the timer would see it.
@@ -527,8 +527,8 @@ private slots:
     void saver_showsThePartnerLogo()
     {
         Fixture f(threeQuestions());
-        f.t->partner_found = true;
-        f.t->partner_code = QStringLiteral("plw");
+        f.t->edition.partner_found = true;
+        f.t->edition.partner_code = QStringLiteral("plw");
         Security *s = f.saver();
         QVERIFY(s->Image1->isVisible());
         QVERIFY(!s->Label1->isVisible());
@@ -719,7 +719,7 @@ private slots:
     void saver_startedFromTheWelcomeWindow()
     {
         Fixture f({});
-        f.t->command_line = QStringLiteral("aaaa50011");
+        f.t->install.command_line = QStringLiteral("aaaa50011");
         f.windows.load(WindowId::Welcome);
         auto *s = static_cast<Security *>(f.windows.window(WindowId::Security));
         QVERIFY(s && s->isVisible());

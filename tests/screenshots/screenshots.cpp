@@ -6,6 +6,7 @@
 
 #include "accesscheck.h"
 #include "doubles.h"
+#include "guitools.h"
 #include "saver/security.h"
 #include "setup/pick_a_quiz.h"
 #include "shell/settingsstore.h"
@@ -35,6 +36,7 @@
 #include <unistd.h>
 
 using namespace kz;
+using kz::test::control;
 using kz::test::TestProgram;
 
 namespace {
@@ -69,12 +71,6 @@ void shot(QWidget *w, const QString &name)
     grab(w->frameGeometry(), name);
 }
 
-template <typename T>
-T *control(QWidget *w, const char *name)
-{
-    return w ? w->findChild<T *>(QString::fromLatin1(name)) : nullptr;
-}
-
 // The program in its own current directory, with a program folder that holds
 // the installation files of one edition.
 struct Started {
@@ -94,7 +90,7 @@ struct Started {
             QFile::copy(it.filePath(), program + QLatin1Char('/') + folder + QLatin1Char('/') + it.fileName());
         }
         QDir::setCurrent(cwd);
-        t->executable_folder = program;
+        t->install.executable_folder = program;
         registerWindows(*t, windows);
     }
     ~Started() { QDir::setCurrent(QDir::tempPath()); }
@@ -201,14 +197,14 @@ void flashCardsAndSaver()
     Started s(QStringLiteral("juniper"));
     s.windows.load(kz::WindowId::Welcome);
     s.windows.hide(kz::WindowId::Welcome);
-    s.t->screen_saver_mode = 0;
+    s.t->install.screen_saver_mode = 0;
     QWidget *cards = s.windows.show(kz::WindowId::Security);
     shot(cards, QStringLiteral("flashcards"));
     s.windows.unload(kz::WindowId::Security);
 
     writeSetting(s.t.settings(), keys::aspeed, QStringLiteral("3"));
     writeSetting(s.t.settings(), keys::cspeed, QStringLiteral("6"));
-    s.t->screen_saver_mode = 1;
+    s.t->install.screen_saver_mode = 1;
     auto *saver = static_cast<Security *>(s.windows.show(kz::WindowId::Security));
     if (!saver)
         return;
@@ -222,8 +218,8 @@ void flashCardsAndSaver()
 void ccnaWindows()
 {
     Started s(QStringLiteral("ccna"));
-    s.t->start_bank = banks::ccnaIntro;
-    s.t->start_data_file = QStringLiteral("ccna.dat");
+    s.t->install.start_bank = banks::ccnaIntro;
+    s.t->install.start_data_file = QStringLiteral("ccna.dat");
     s.windows.load(kz::WindowId::Welcome);
     QWidget *welcome = s.windows.show(kz::WindowId::Welcome);
     control<QAbstractButton>(welcome, "cmd_start_real")->click();

@@ -6,6 +6,7 @@
 #include "bank/import/bankconvert.h"
 #include "bank/import/userbanks.h"
 #include "doubles.h"
+#include "guitools.h"
 #include "saver/saverlogic.h"
 #include "saver/security.h"
 #include "setup/bankmenu.h"
@@ -22,6 +23,7 @@
 
 using namespace kz;
 using kz::test::TestProgram;
+using kz::test::openSetupWindow;
 
 namespace {
 const QString kFixtures = QStringLiteral(KZ_SOURCE_DIR "/tests/bank/fixtures/questionfiles/");
@@ -40,7 +42,7 @@ struct Setup {
         QDir().mkpath(t.dir.filePath(QStringLiteral("cwd")));
         QDir::setCurrent(t.dir.filePath(QStringLiteral("cwd")));
         qputenv("XDG_DATA_HOME", t.dir.filePath(QStringLiteral("data")).toUtf8());
-        t->executable_folder = t.dir.filePath(QStringLiteral("program"));
+        t->install.executable_folder = t.dir.filePath(QStringLiteral("program"));
         // The installation's resource folders: page files, diagrams and exhibits.
         for (const char *folder : {"juniper", "ccna"}) {
             const QString to = t.dir.filePath(QStringLiteral("program/") + QLatin1String(folder));
@@ -60,9 +62,7 @@ struct Setup {
     }
     pick_a_quiz *open()
     {
-        windows.load(WindowId::Welcome);
-        static_cast<Welcome *>(windows.window(WindowId::Welcome))->cmd_start_real->click();
-        w = static_cast<pick_a_quiz *>(windows.window(WindowId::pick_a_quiz));
+        w = openSetupWindow(windows);
         return w;
     }
     QAction *action(const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(p.header.title_name, QStringLiteral("features"));
         QVERIFY(p.header.product_number.toInt() >= kUserProductFirst);
         QCOMPARE(p.header.test_number, p.header.product_number);
-        QCOMPARE(p.resource_folder, s.t.dir.filePath(QStringLiteral("data/kavex-zerud/banks/features/")));
+        QCOMPARE(p.install.resource_folder, s.t.dir.filePath(QStringLiteral("data/kavex-zerud/banks/features/")));
         QCOMPARE(w->howmany->text(), QStringLiteral("12"));
         QCOMPARE(w->howmanyq->text(), QStringLiteral("3"));
         QCOMPARE(s.categories(), (QStringList{"Networking/Routing", "Networking/Switching", "Networking/Routing/BGP"}));
@@ -285,7 +285,7 @@ private slots:
         emit recent->aboutToShow();
         recent->findChild<QAction *>(QStringLiteral("mnu_builtinbank"))->trigger();
         QCOMPARE(s.t->header.product_number, QStringLiteral("70042"));
-        QCOMPARE(s.t->resource_folder, s.t->program_folder + QStringLiteral("juniper/"));
+        QCOMPARE(s.t->install.resource_folder, s.t->install.program_folder + QStringLiteral("juniper/"));
         QCOMPARE(w->howmany->text(), QStringLiteral("228"));
         QCOMPARE(s.categories().size(), 10);
     }
@@ -294,8 +294,8 @@ private slots:
     void ccnaFrameFollowsTheBank()
     {
         Setup s([](Setup &s) {
-            s.t->start_bank = banks::ccnaIntro;
-            s.t->start_data_file = QStringLiteral("ccna.dat");
+            s.t->install.start_bank = banks::ccnaIntro;
+            s.t->install.start_data_file = QStringLiteral("ccna.dat");
         });
         pick_a_quiz *w = s.open();
         QVERIFY(w->frmCCNASelect->isVisible());

@@ -5,6 +5,7 @@
 #include "accesscheck.h"
 #include "bank/bankfill.h"
 #include "doubles.h"
+#include "guitools.h"
 #include "ui/realseams.h"
 #include "setup/pick_a_quiz.h"
 #include "setup/testplan.h"
@@ -44,7 +45,7 @@ struct Setup {
         QDir().mkpath(cwd);
         QDir().mkpath(t.dir.filePath(QStringLiteral("program")));
         QDir::setCurrent(cwd);
-        t->executable_folder = t.dir.filePath(QStringLiteral("program"));
+        t->install.executable_folder = t.dir.filePath(QStringLiteral("program"));
         // The logo picture of an installation that has one.
         QFile::copy(QStringLiteral(KZ_SOURCE_DIR "/data/install/juniper/Question.gif"), t.dir.filePath(QStringLiteral("program/oemsplash.gif")));
         registerWindows(*t, windows);
@@ -59,9 +60,7 @@ struct Setup {
 
     pick_a_quiz *open()
     {
-        windows.load(WindowId::Welcome);
-        static_cast<Welcome *>(windows.window(WindowId::Welcome))->cmd_start_real->click();
-        w = static_cast<pick_a_quiz *>(windows.window(WindowId::pick_a_quiz));
+        w = openSetupWindow(windows);
         return w;
     }
     // A fresh instance of the setup window, whose load step runs again.
@@ -720,7 +719,7 @@ private slots:
         Setup s;
         pick_a_quiz *w = s.open();
         writeSetting(s.settings(), keys::savedfont, stored);
-        s.t->run.font_size = qint16(current);
+        s.t->view.font_size = qint16(current);
         w->saveSettings();
         QCOMPARE(s.setting(keys::savedfont), written);
     }
@@ -859,7 +858,7 @@ private slots:
             QVERIFY(img.save(st.t.dir.filePath(QStringLiteral("program/plumwerkspick.jpg"))));
         });
         pick_a_quiz *w = s.open();
-        QCOMPARE(s.t->partner_code, QStringLiteral("plw"));
+        QCOMPARE(s.t->edition.partner_code, QStringLiteral("plw"));
         QCOMPARE(w->SSTab1->tabText(3), QStringLiteral("PlumWerks Study Saver"));
         QVERIFY(w->Kavex_P_A_Q->isHidden());
         QCOMPARE(w->PLW_P_A_Q->pixmap().width(), 30);
@@ -905,7 +904,7 @@ private slots:
         w->mnu_contents->trigger();
         QCOMPARE(s.t.shell->calls.size(), 1);
         // Help > Contents opens the user guide that replaces "kavex.chm".
-        QCOMPARE(s.t.shell->calls[0].target, documentTarget(QStringLiteral("kavex.chm"), s.t->program_folder));
+        QCOMPARE(s.t.shell->calls[0].target, documentTarget(QStringLiteral("kavex.chm"), s.t->install.program_folder));
         QCOMPARE(s.t.shell->calls[0].showMode, 1);
     }
 
@@ -1126,7 +1125,7 @@ private slots:
         s.t->cats.cat_right[100] = 2;
         s.t->questions[900].typed_answer = QStringLiteral("old");
         s.t->header.missed_count = 4;
-        s.t->right_count = 9;
+        s.t->run.right_count = 9;
         const int reseeds = s.t.random->reseeds;
 
         QTest::mouseClick(w->Command1, Qt::LeftButton);
@@ -1158,7 +1157,7 @@ private slots:
         QCOMPARE(int(p.options.timed_test), 1);
         QCOMPARE(int(p.options.time_limit), 12);  // halves to the even number
         QCOMPARE(p.header.missed_count, qint16(0));
-        QCOMPARE(p.right_count, qint16(0));
+        QCOMPARE(p.run.right_count, qint16(0));
         QCOMPARE(int(p.run.position), 1);
         QCOMPARE(int(p.run.current_record), 2);
         for (int r : {2, 6, 38})
@@ -1498,7 +1497,7 @@ private slots:
         QFETCH(bool, download);
         VersionServer server(reply);
         Setup s([&](Setup &st) {
-            st.t->version_url = server.url();
+            st.t->edition.version_url = server.url();
             st.t->seams.fetch = std::make_unique<NetworkWebFetch>();  // the real fetch, over loopback
         });
         pick_a_quiz *w = s.open();
@@ -1520,7 +1519,7 @@ private slots:
             QCOMPARE(s.t.shell->calls[0].target, maker::licencePage());
             QCOMPARE(s.t.shell->calls[0].showMode, 1);
         }
-        QFile f(s.t->program_folder + QStringLiteral("Version.txt"));
+        QFile f(s.t->install.program_folder + QStringLiteral("Version.txt"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), "\"" + reply + "\"\r\n");
         QVERIFY(s.t.app->ends.isEmpty());
@@ -1537,7 +1536,7 @@ private slots:
         QFETCH(bool, network);
         auto *scripted = new kz::test::ScriptedFetch;
         Setup s([&](Setup &st) {
-            st.t->version_url = network ? deadUrl() : QStringLiteral("http://example.invalid/Version.txt");
+            st.t->edition.version_url = network ? deadUrl() : QStringLiteral("http://example.invalid/Version.txt");
             if (network) {
                 st.t->seams.fetch = std::make_unique<NetworkWebFetch>();
                 delete scripted;
@@ -1548,7 +1547,7 @@ private slots:
         });
         pick_a_quiz *w = s.open();
         // A stale file from an earlier check must not count.
-        s.writeFile(s.t->program_folder + QStringLiteral("Version.txt"), "\"9.0\"\r\n");
+        s.writeFile(s.t->install.program_folder + QStringLiteral("Version.txt"), "\"9.0\"\r\n");
         w->mnu_checkforupgrade->trigger();
         QCOMPARE(s.messages(),
                  QStringList{"You will need to have an active connection to the Internet to check for updates."});

@@ -63,8 +63,8 @@ private slots:
     void testWindowShowsAQuestion()
     {
         TestProgram t;
-        t->program_folder = QStringLiteral(KZ_BIN_DIR "/");
-        t->resource_folder = t->program_folder + QStringLiteral("juniper/");
+        t->install.program_folder = QStringLiteral(KZ_BIN_DIR "/");
+        t->install.resource_folder = t->install.program_folder + QStringLiteral("juniper/");
         WindowRegistry windows(*t);
         registerWindows(*t, windows);
         QWidget *q = windows.load(WindowId::quest);

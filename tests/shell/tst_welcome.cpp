@@ -38,7 +38,7 @@ struct Started {
         QDir().mkpath(cwd);
         QDir().mkpath(t.dir.filePath(QStringLiteral("program")));
         QDir::setCurrent(cwd);
-        t->executable_folder = t.dir.filePath(QStringLiteral("program"));
+        t->install.executable_folder = t.dir.filePath(QStringLiteral("program"));
         registerWindows(*t, windows);
         if (prepare)
             prepare(*this);
@@ -117,14 +117,14 @@ private slots:
         QVERIFY(s.t.dialogs->asked.isEmpty());
 
         const Program &p = *s.t;
-        QCOMPARE(p.program_folder, s.t.dir.filePath(QStringLiteral("program")) + QDir::separator());
-        QCOMPARE(p.resource_folder, p.program_folder + QStringLiteral("juniper") + QDir::separator());
-        QCOMPARE(p.data_base_name, QStringLiteral("juniper"));
-        QCOMPARE(p.qc_address, QStringLiteral("qc_juniper@") + maker::mailDomain);
+        QCOMPARE(p.install.program_folder, s.t.dir.filePath(QStringLiteral("program")) + QDir::separator());
+        QCOMPARE(p.install.resource_folder, p.install.program_folder + QStringLiteral("juniper") + QDir::separator());
+        QCOMPARE(p.install.data_base_name, QStringLiteral("juniper"));
+        QCOMPARE(p.edition.qc_address, QStringLiteral("qc_juniper@") + maker::mailDomain);
         QCOMPARE(p.header.test_number, QStringLiteral("70042"));
         QCOMPARE(p.questions[900].qid, qint16(900));
         QCOMPARE(p.plan.quiz_size, qint16(p.header.question_count / 4));
-        QCOMPARE(p.screen_saver_mode, qint16(0));
+        QCOMPARE(p.install.screen_saver_mode, qint16(0));
     }
 
     void load_withSplashPictureLogsNothing()
@@ -177,7 +177,7 @@ private slots:
         });
         Welcome *w = s.load();
         QCOMPARE(w->windowTitle(), caption);
-        QCOMPARE(s.t->foreign_edition, foreign);
+        QCOMPARE(s.t->edition.foreign_edition, foreign);
         QCOMPARE(s.logLines().size(), logLines);
         for (int i = 1; i < logLines; ++i)
             QVERIFY(s.logLines()[i].endsWith(QStringLiteral("Welcome62 - Input past end of file - ")));
@@ -230,8 +230,8 @@ private slots:
         Welcome *w = s.load();
         ::alarm(0);
         QVERIFY(w->isVisible());
-        QVERIFY(!s.t->foreign_edition);
-        QCOMPARE(s.t->edition_code, QString());
+        QVERIFY(!s.t->edition.foreign_edition);
+        QCOMPARE(s.t->edition.edition_code, QString());
         QCOMPARE(contentOf(victim), QByteArray("ZODIRODO\r\nKAVEX\r\n"));
         QVERIFY(!QFile::exists(s.t.dir.filePath(QStringLiteral("made-through-a-link"))));
         // One line names the file (as the program named it) and why it was left alone.
@@ -265,8 +265,8 @@ private slots:
                 QDir().mkpath(path);
         });
         Welcome *w = s.load();
-        QCOMPARE(s.t->partner_found, found);
-        QCOMPARE(s.t->partner_code, found ? QStringLiteral("plw") : QString());
+        QCOMPARE(s.t->edition.partner_found, found);
+        QCOMPARE(s.t->edition.partner_code, found ? QStringLiteral("plw") : QString());
         QCOMPARE(w->Image2->isVisible(), found);
         QVERIFY(!w->lblOEMGreeting->isVisible());
         // The missing partner logo is logged like the missing splash picture.
@@ -381,10 +381,10 @@ private slots:
         emit w->Label7->clicked();
         QCOMPARE(s.t.shell->calls.size(), 3);
         // Help opens the user guide beside the program in place of "kavex.chm".
-        QCOMPARE(s.t.shell->calls[0].target, documentTarget(QStringLiteral("kavex.chm"), s.t->program_folder));
+        QCOMPARE(s.t.shell->calls[0].target, documentTarget(QStringLiteral("kavex.chm"), s.t->install.program_folder));
         QVERIFY(s.t.shell->calls[0].target.endsWith(QStringLiteral("/docs/guide/index.html")));
         QCOMPARE(s.t.shell->calls[0].showMode, 1);
-        QCOMPARE(s.t.shell->calls[1].target, QStringLiteral("file:///") + s.t->program_folder + QStringLiteral("EULA.txt"));
+        QCOMPARE(s.t.shell->calls[1].target, QStringLiteral("file:///") + s.t->install.program_folder + QStringLiteral("EULA.txt"));
         QCOMPARE(s.t.shell->calls[1].showMode, 3);
         QCOMPARE(s.t.shell->calls[2].target, maker::guaranteePage());
         QVERIFY(s.t.shell->calls[2].target.endsWith(QStringLiteral("/legal/money_back_guaran.htm")));
@@ -574,9 +574,9 @@ private slots:
     {
         QFETCH(QString, commandLine);
         QFETCH(bool, saver);
-        Started s([&](Started &st) { st.t->command_line = commandLine; });
+        Started s([&](Started &st) { st.t->install.command_line = commandLine; });
         Welcome *w = s.load();
-        QCOMPARE(s.t->screen_saver_mode, qint16(saver ? 1 : 0));
+        QCOMPARE(s.t->install.screen_saver_mode, qint16(saver ? 1 : 0));
         QCOMPARE(s.windows.isLoaded(WindowId::Security), saver);
         if (saver)
             QVERIFY(s.windows.window(WindowId::Security)->isVisible());

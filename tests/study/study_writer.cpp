@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
         if (delay > 0)
             QThread::msleep(ulong(delay));
     }
-    p.right_count = 0;
+    p.run.right_count = 0;
     kz::study::testGraded(p, 0, nullptr);
     out << "done" << Qt::endl;
     return 0;

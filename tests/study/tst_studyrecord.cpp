@@ -381,7 +381,7 @@ private slots:
         judge(t, 3, true, QStringLiteral("ospf"), 5);
         judge(t, 4, true, QStringLiteral(" A"), 30);
         judge(t, 5, false, QString());  // a task judged from its result file: no answer in words
-        t->right_count = 2;
+        t->run.right_count = 2;
         testGraded(*t, 66, nullptr);
         testGraded(*t, 66, nullptr);  // once graded, the test is closed
 

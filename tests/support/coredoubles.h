@@ -152,7 +152,7 @@ struct TestProgram {
         s.app = std::make_unique<RecordingAppControl>();
         app = static_cast<RecordingAppControl *>(s.app.get());
         s.settings = std::make_unique<QSettingsStore>(dir.filePath(QStringLiteral("settings")));
-        program->program_folder = dir.path() + QStringLiteral("/program/");
+        program->install.program_folder = dir.path() + QStringLiteral("/program/");
     }
     Program &operator*() { return *program; }
     Program *operator->() { return program.get(); }

@@ -35,19 +35,19 @@ struct RunFixture {
         cwd = t.dir.filePath(QStringLiteral("cwd"));
         QDir().mkpath(cwd);
         QDir::setCurrent(cwd);
-        QDir().mkpath(t->program_folder);
-        QFile::copy(kInstall + QStringLiteral("q_bottom.ini"), t->program_folder + QStringLiteral("q_bottom.ini"));
-        t->start_bank = QStringLiteral("run");
-        t->qc_address = QStringLiteral("qc_run@kavexzerud.example");
+        QDir().mkpath(t->install.program_folder);
+        QFile::copy(kInstall + QStringLiteral("q_bottom.ini"), t->install.program_folder + QStringLiteral("q_bottom.ini"));
+        t->install.start_bank = QStringLiteral("run");
+        t->edition.qc_address = QStringLiteral("qc_run@kavexzerud.example");
         if (!runStartBank(*t))
             return;
         deriveAtStartup(*t);
         t->plan.bank_size = t->header.question_count;
-        QDir().mkpath(t->resource_folder);
+        QDir().mkpath(t->install.resource_folder);
         for (const char *f : {"blank.htm", "Question.gif", "Question_active.gif"})
-            QFile::copy(kInstall + QStringLiteral("juniper/") + QLatin1String(f), t->resource_folder + QLatin1String(f));
-        QFile::copy(kInstall + QStringLiteral("juniper/bgp_01.gif"), t->resource_folder + QStringLiteral("net1.gif"));
-        writeFile(t->resource_folder + QStringLiteral("ex1.txt"), "show ip route\r\n");
+            QFile::copy(kInstall + QStringLiteral("juniper/") + QLatin1String(f), t->install.resource_folder + QLatin1String(f));
+        QFile::copy(kInstall + QStringLiteral("juniper/bgp_01.gif"), t->install.resource_folder + QStringLiteral("net1.gif"));
+        writeFile(t->install.resource_folder + QStringLiteral("ex1.txt"), "show ip route\r\n");
         registerWindows(*t, windows);
         ready = true;
     }
@@ -80,7 +80,7 @@ struct RunFixture {
             plan.asked[i + 1] = qint16(records[i]);
         plan.student_name = QStringLiteral("JOHN");
         plan.test_start_time = t.clock->now();
-        t->right_count = 0;
+        t->run.right_count = 0;
         for (int r : records) {
             t->questions[r].status = 3;
             t->plan.answer_flags[t->questions[r].qid] = QStringLiteral("1");

@@ -146,8 +146,8 @@ private slots:
     {
         RunFixture f;
         quest *q = f.start({9, 10}, [](Program &p) {
-            p.foreign_edition = true;
-            p.edition_code = QStringLiteral("zodirodo");
+            p.edition.foreign_edition = true;
+            p.edition.edition_code = QStringLiteral("zodirodo");
         });
         QCOMPARE(q->windowTitle(), QStringLiteral("Corvala Practice Test for: ") + kTitle + QStringLiteral(" - Question  1 of 2"));
     }
@@ -677,7 +677,7 @@ private slots:
         p.run.verdict = qint16(verdict);
         p.run.answer_text[record] = answerText;
         p.header.answer_placement = placement;
-        QCOMPARE(kz::composeAnswerText(p, p.resource_folder), text);
+        QCOMPARE(kz::composeAnswerText(p, p.install.resource_folder), text);
     }
 
     void composeAnswerText_picturesGetTheResourceFolder()
@@ -819,7 +819,7 @@ private slots:
         writeSetting(f.t.settings(), keys::email, QStringLiteral("me@home.example"));
         writeSetting(f.t.settings(), keys::mailtype, mailType);
         quest *q = f.start({1, 9});
-        QCOMPARE(f.p().run.mail_type, mailType);
+        QCOMPARE(f.p().view.mail_type, mailType);
         QCOMPARE(q->mnu_outlookexpress->isChecked(), mailType == QLatin1String("outlook"));
         QCOMPARE(q->mnu_webmail->isChecked(), mailType == QLatin1String("web"));
         QCOMPARE(feedbackTarget(f.p()), target);
@@ -1360,7 +1360,7 @@ private slots:
         q->menusize[5]->trigger();
         QCOMPARE(f.p().run.position, qint16(2));
         QCOMPARE(q->windowTitle(), QStringLiteral("Kavex Practice Test for ") + kTitle + QStringLiteral(" - Question  2 of 3"));
-        QCOMPARE(f.p().run.font_size, qint16(18));
+        QCOMPARE(f.p().view.font_size, qint16(18));
         QCOMPARE(readSetting(f.t.settings(), keys::savedfont), QStringLiteral("18"));
         for (int k = 1; k <= 6; ++k)
             QCOMPARE(q->menusize[k]->isChecked(), k == 5);
@@ -1369,7 +1369,7 @@ private slots:
 
         q->menufont[2]->trigger();
         QCOMPARE(f.p().run.position, qint16(2));
-        QCOMPARE(f.p().run.font_name, QStringLiteral("Arial"));
+        QCOMPARE(f.p().view.font_name, QStringLiteral("Arial"));
         QCOMPARE(readSetting(f.t.settings(), keys::savedfontname), QStringLiteral("Arial"));
         QVERIFY(!q->menufont[1]->isChecked());
         QVERIFY(q->menufont[2]->isChecked());
@@ -1427,7 +1427,7 @@ private slots:
         }
         QCOMPARE(readSetting(f.t.settings(), keys::email), QStringLiteral("me@home.example"));
         QCOMPARE(readSetting(f.t.settings(), keys::mailtype), QStringLiteral("web"));
-        QCOMPARE(f.p().run.mail_type, QStringLiteral("web"));
+        QCOMPARE(f.p().view.mail_type, QStringLiteral("web"));
         QVERIFY(q->mnu_webmail->isChecked());
         QVERIFY(!q->mnu_outlookexpress->isChecked());
         QVERIFY(feedbackTarget(f.p()).startsWith(QStringLiteral("http://")));

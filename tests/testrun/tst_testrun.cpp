@@ -24,7 +24,7 @@ struct Run {
 
     explicit Run(const QList<int> &records)
     {
-        t->start_bank = QStringLiteral("run");
+        t->install.start_bank = QStringLiteral("run");
         if (!runStartBank(*t))
             return;
         deriveAtStartup(*t);
@@ -54,7 +54,7 @@ struct Run {
             a.chosen[k] = true;
         a.typed = typed;
         m.takeAnswer(a, false);
-        return m.judge(t->program_folder);
+        return m.judge(t->install.program_folder);
     }
 };
 
@@ -162,15 +162,15 @@ private slots:
     {
         for (const bool started : {false, true}) {
             Run r({6});
-            QDir().mkpath(r.t->program_folder);
-            QFile out(r.t->program_folder + QStringLiteral("out.ini"));
+            QDir().mkpath(r.t->install.program_folder);
+            QFile out(r.t->install.program_folder + QStringLiteral("out.ini"));
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write("[Answer]\r\nresult=Success\r\n");
             out.close();
             TestRun m = r.model();
             m.advance(*r.t.random);
             r.t->run.task_program_started = started;
-            QCOMPARE(m.judge(r.t->program_folder), started);
+            QCOMPARE(m.judge(r.t->install.program_folder), started);
             QVERIFY(!QFile::exists(out.fileName()));
         }
     }
@@ -204,8 +204,8 @@ private slots:
         Run r({9, record});
         QVERIFY(r.ready);
         r.t->run.task_checks[record] = QStringList{QStringLiteral("left from an earlier test")};
-        QDir().mkpath(r.t->program_folder);
-        QFile file(r.t->program_folder + QStringLiteral("out.ini"));
+        QDir().mkpath(r.t->install.program_folder);
+        QFile file(r.t->install.program_folder + QStringLiteral("out.ini"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(out);
         file.close();
@@ -214,7 +214,7 @@ private slots:
         TestRun m = r.model();
         m.advance(*r.t.random);
         r.t->run.task_program_started = started;
-        QCOMPARE(m.judge(r.t->program_folder), right);
+        QCOMPARE(m.judge(r.t->install.program_folder), right);
         QCOMPARE(r.t->run.task_checks[record], checks);
     }
 

@@ -6,7 +6,7 @@
 #include "doubles.h"
 #include "pellant/board.h"
 #include "pellant/pellantwindow.h"
-#include "pellant/taskstart.h"
+#include "taskstart/taskstart.h"
 #include "shell/inifile.h"
 
 #include <QComboBox>

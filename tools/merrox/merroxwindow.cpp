@@ -3,6 +3,7 @@
 #include "ipaddressedit.h"
 #include "prompt.h"
 #include "taskstart.h"
+#include "taskstart/starterror.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -38,29 +39,7 @@ MerroxWindow::MerroxWindow(Start start, QWidget *parent) : QWidget(parent), m_st
 
 void MerroxWindow::buildError()
 {
-    setWindowTitle(QStringLiteral("Workstation Exercise"));
-    auto *root = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    auto *icon = new QLabel;
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
-    icon->setAlignment(Qt::AlignTop);
-    auto *message = new QLabel(m_start.error);
-    message->setObjectName(QStringLiteral("message"));
-    message->setTextFormat(Qt::PlainText);  // a message of the error window: never markup
-    message->setWordWrap(true);
-    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    row->addWidget(icon);
-    row->addWidget(message, 1);
-    root->addLayout(row);
-    auto *close = new QPushButton(QStringLiteral("Close"));
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setDefault(true);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(close);
-    root->addLayout(buttons);
-    resize(520, 200);
+    taskstart::buildStartError(this, QStringLiteral("Workstation Exercise"), m_start.error);
 }
 
 QWidget *MerroxWindow::buildSettingsPage()

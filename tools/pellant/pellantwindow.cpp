@@ -1,6 +1,7 @@
 #include "pellantwindow.h"
 
 #include "taskstart.h"
+#include "taskstart/starterror.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -140,29 +141,7 @@ PellantWindow::PellantWindow(Start start, quint32 seed, QWidget *parent)
 
 void PellantWindow::buildError()
 {
-    setWindowTitle(QStringLiteral("Drag and Drop Exercise"));
-    auto *root = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    auto *icon = new QLabel;
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
-    icon->setAlignment(Qt::AlignTop);
-    auto *message = new QLabel(m_start.error);
-    message->setObjectName(QStringLiteral("message"));
-    message->setTextFormat(Qt::PlainText);  // a message of the error window: never markup
-    message->setWordWrap(true);
-    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    row->addWidget(icon);
-    row->addWidget(message, 1);
-    root->addLayout(row);
-    auto *close = new QPushButton(QStringLiteral("Close"));
-    close->setObjectName(QStringLiteral("closeButton"));
-    close->setDefault(true);
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(close);
-    root->addLayout(buttons);
-    resize(520, 200);
+    taskstart::buildStartError(this, QStringLiteral("Drag and Drop Exercise"), m_start.error);
 }
 
 BinView *PellantWindow::addView(int bin, bool flowing)

@@ -321,14 +321,14 @@ QStringList describeSkipped(const QList<SkippedQuestion> &skipped)
 
 void useUserBank(Program &p, const UserBank &bank)
 {
-    p.user_bank_folder = bank.folder;
+    p.install.user_bank_folder = bank.folder;
     // The bank may have been converted again since it was last read.
     p.banks.forget(bank.folder + kBankFile);
 }
 
 void useBuiltInBank(Program &p)
 {
-    p.user_bank_folder.clear();
+    p.install.user_bank_folder.clear();
 }
 
 void providePageFiles(const QString &installFolder, const QString &bankFolder)
