@@ -1,7 +1,6 @@
 #pragma once
 
 #include "coredoubles.h"
-#include "testrun/webbrowser.h"
 #include "ui/webengineprep.h"
 
 #include <QApplication>

@@ -258,7 +258,8 @@ private slots:
         });
         QVERIFY(q);
         WebBrowser *b = q->WebBrowser1;
-        QVERIFY(js(b, QStringLiteral("!!document.getElementById('kz-web')")).toBool());
+        // The page's refused refresh may cancel a script in flight; ask again.
+        QTRY_VERIFY(js(b, QStringLiteral("!!document.getElementById('kz-web')")).toBool());
         // Time for delayed requests, timers and refreshes to fire.
         QTest::qWait(1500);
 

@@ -264,8 +264,9 @@ private slots:
         for (int i = 0; i < skip; ++i)
             q->cmd_buttons[0]->click();
         QCOMPARE(f.p().run.input_kind, kind);
-        // The focus goes to the page and back to Next within the step; the
-        // view itself never takes it, so the page paints no focus ring in between.
+        // The page's own focus goes in with the write; the view takes the
+        // keyboard once, when the step has ended, so the page paints no focus
+        // ring in between and typed text or a Space reaches the answers.
         QApplication::setActiveWindow(q);
         QWidget *view = q->WebBrowser1->focusProxy() ? q->WebBrowser1->focusProxy() : q->WebBrowser1;
         FocusInCounter focusIns;
@@ -273,8 +274,8 @@ private slots:
         const int before = q->WebBrowser1->roundTrips();
         q->cmd_buttons[0]->click();
         QCOMPARE(q->WebBrowser1->roundTrips() - before, 2);
-        QCOMPARE(focusIns.count, 0);
-        QCOMPARE(QApplication::focusWidget(), q->cmd_buttons[0]);
+        QCOMPARE(focusIns.count, 1);
+        QCOMPARE(QApplication::focusWidget(), view);
         QCOMPARE(f.p().run.position, qint16(skip + 2));
         QVERIFY(js(q, QStringLiteral("!!document.getElementById('kz-font')")).toBool());
         QCOMPARE(js(q, QStringLiteral("getComputedStyle(document.body).fontSize")).toString(), QStringLiteral("16px"));
