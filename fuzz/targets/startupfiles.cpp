@@ -3,7 +3,7 @@
 
 #include "shell/conversions.h"
 #include "shell/errorlog.h"
-#include "shell/program.h"
+#include "bank/records.h"
 #include "shell/startupfiles.h"
 
 #include <QUrl>
@@ -35,11 +35,11 @@ int kzFuzz_startupfiles(const uint8_t *data, size_t size)
     KZ_FUZZ_CHECK(p.found == hasTag);
     KZ_FUZZ_CHECK(p.code == (hasTag ? QStringLiteral("plw") : QString()));
 
-    static kz::Program program(QStringLiteral("/nonexistent"));
+    kz::TestHeader header;
     const QString text = QString::fromUtf8(content.left(512));
-    program.header.product_number = QStringLiteral("50011");
-    program.header.test_name = text;
-    const QUrl survey(kz::surveyAddress(program, text), QUrl::StrictMode);
+    header.product_number = QStringLiteral("50011");
+    header.test_name = text;
+    const QUrl survey(kz::surveyAddress(header, text), QUrl::StrictMode);
     KZ_FUZZ_CHECK(survey.isValid());
     // Split and decoded by hand: QUrlQuery's own decoding turns noncharacters
     // such as U+FFFFF into U+FFFD, which would blame a correct address.

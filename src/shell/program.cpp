@@ -10,7 +10,7 @@ namespace kz {
 Program::Program(QString bankFolder) : banks(std::move(bankFolder))
 {
     plan.answer_flags.fill(QStringLiteral("0"));
-    version_url = maker::webHost + QStringLiteral("/Version.txt");
+    edition.version_url = maker::webHost + QStringLiteral("/Version.txt");
 }
 
 QString programFolderOfExecutable()

@@ -26,7 +26,7 @@ void finishedTest(RunFixture &f, int n, const QList<int> &right, const QList<int
         f.p().questions[r].status = 1;
     for (int r : wrong)
         f.p().questions[r].status = 2;
-    f.p().right_count = qint16(right.size());
+    f.p().run.right_count = qint16(right.size());
 }
 
 finalscore *showResults(RunFixture &f)
@@ -245,7 +245,7 @@ private slots:
         f.p().questions[9].status = 1;
         f.p().questions[2].status = 2;
         f.p().run.answer_text[2] = QStringLiteral(" C");
-        f.p().right_count = 1;
+        f.p().run.right_count = 1;
         finalscore *s = showResults(f);
         const QRect second = s->List1->visualItemRect(s->List1->item(1));
         int runs = 0;
@@ -567,7 +567,7 @@ private slots:
         f.p().questions[9].status = 1;
         f.p().questions[2].status = 2;
         f.p().run.answer_text[2] = QStringLiteral(" C");
-        f.p().right_count = 1;
+        f.p().run.right_count = 1;
         finalscore *s = showResults(f);
         s->activateWindow();
         QTRY_VERIFY(s->isActiveWindow());

@@ -621,7 +621,7 @@ private slots:
         f.p().questions[1].status = 1;
         f.p().questions[2].status = 1;
         f.p().questions[3].status = 2;
-        f.p().right_count = 2;
+        f.p().run.right_count = 2;
         finalscore w(f.p(), f.windows);
         {
             HangGuard guard(60);

@@ -308,7 +308,7 @@ private slots:
         f.p().questions[1].status = 1;
         f.p().questions[2].status = 1;
         f.p().questions[3].status = 2;
-        f.p().right_count = 2;
+        f.p().run.right_count = 2;
         const QString file = QDir(f.cwd).filePath(QStringLiteral("testing.log"));
         // The log of an earlier, shorter run; large enough that two lines of "error.log" fit under the limit.
         QByteArray earlier = "Category Information\r\nQuestion History\r\n";

@@ -243,7 +243,7 @@ private slots:
         Listener server;
         QVERIFY(server.tcp.isListening());
         QVERIFY(server.udp.localPort() != 0);
-        const QString hostile = hostileMarkup(server, f.p().resource_folder);
+        const QString hostile = hostileMarkup(server, f.p().install.resource_folder);
         QList<QUrl> refused;
         f.windows.registerWindow(WindowId::quest, [&] {
             auto *q = new quest(f.p(), f.windows);
@@ -279,7 +279,7 @@ private slots:
         QVERIFY(clickElement(b, QStringLiteral("kz-desktop")));
         QVERIFY(clickElement(b, QStringLiteral("kz-exhibit")));
         QTRY_COMPARE(f.t.shell->calls.size(), 2);
-        QCOMPARE(f.t.shell->calls[1].target, f.p().resource_folder + QStringLiteral("ex1.txt"));
+        QCOMPARE(f.t.shell->calls[1].target, f.p().install.resource_folder + QStringLiteral("ex1.txt"));
         QTest::qWait(300);
         QCOMPARE(f.t.shell->calls.size(), 2);
         QVERIFY(server.seen.isEmpty());

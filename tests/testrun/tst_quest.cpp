@@ -135,7 +135,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Select the 1 Best Answer.")));
         QVERIFY(text.contains(QStringLiteral("Please Scroll Down to See Exhibits and/or Diagrams")));
         QVERIFY(body.contains(QStringLiteral("id=\"Exhibit1\"")));
-        QVERIFY(body.contains(QStringLiteral("<img src=\"") + f.p().resource_folder + QStringLiteral("net1.gif\" alt=\"Diagram 1\">")));
+        QVERIFY(body.contains(QStringLiteral("<img src=\"") + f.p().install.resource_folder + QStringLiteral("net1.gif\" alt=\"Diagram 1\">")));
         QVERIFY(!body.contains(QStringLiteral("1900")));
         // The page's focus script: the first control of the form has the focus.
         QCOMPARE(js(q, QStringLiteral("document.activeElement ? document.activeElement.name : ''")).toString(), QStringLiteral("radio1"));
@@ -222,7 +222,7 @@ private slots:
         QVERIFY(q->the_gauge->isVisible());
         QCOMPARE(q->the_gauge->geometry(), QRect(8, 64, 33, 36));  // a quarter of 145 pixels
         QCOMPARE(q->Gauge1->height(), 145);
-        QCOMPARE(f.p().right_count, qint16(3));
+        QCOMPARE(f.p().run.right_count, qint16(3));
 
         const Program &p = f.p();
         QCOMPARE(p.questions[1].status, qint16(1));
@@ -415,7 +415,7 @@ private slots:
     {
         RunFixture f;
         quest *q = f.start({1, 9});
-        const QString file = f.p().resource_folder + QStringLiteral("ex1.txt");
+        const QString file = f.p().install.resource_folder + QStringLiteral("ex1.txt");
         // A real mouse click on the link.
         const QVariantList rect = js(q, QStringLiteral("(function(){ var r = document.getElementById('Exhibit1').getBoundingClientRect();"
                                                        " window.scrollTo(0, r.top - 10); r = document.getElementById('Exhibit1').getBoundingClientRect();"
@@ -454,7 +454,7 @@ private slots:
         sink.HTML_Event();
         sink.HTML_Event();
         QCOMPARE(f.t.shell->calls.size(), 2);
-        QCOMPARE(f.t.shell->calls[1].target, f.p().resource_folder + QStringLiteral("three.txt"));
+        QCOMPARE(f.t.shell->calls[1].target, f.p().install.resource_folder + QStringLiteral("three.txt"));
         // A sink whose window is gone does nothing.
         auto *gone = new QObject;
         clsHTMLEvent orphan;
@@ -472,13 +472,13 @@ private slots:
         auto *exhibit = qobject_cast<FileViewer *>(f.windows.window(WindowId::Exhibit));
         QVERIFY(exhibit && exhibit->isVisible());
         QCOMPARE(exhibit->windowTitle(), QStringLiteral("Exhibit"));
-        QTRY_COMPARE(exhibit->browser->url().toLocalFile(), f.p().resource_folder + QStringLiteral("ex1.txt"));
+        QTRY_COMPARE(exhibit->browser->url().toLocalFile(), f.p().install.resource_folder + QStringLiteral("ex1.txt"));
         QTRY_VERIFY(js(exhibit->browser, QStringLiteral("document.body ? document.body.innerText : ''")).toString().contains(QStringLiteral("show ip route")));
         q->diagrambutton[0]->click();
         auto *diagram = qobject_cast<FileViewer *>(f.windows.window(WindowId::Diagram));
         QVERIFY(diagram && diagram->isVisible());
         QCOMPARE(diagram->windowTitle(), QStringLiteral("Diagram"));
-        QTRY_COMPARE(diagram->browser->url().toLocalFile(), f.p().resource_folder + QStringLiteral("net1.gif"));
+        QTRY_COMPARE(diagram->browser->url().toLocalFile(), f.p().install.resource_folder + QStringLiteral("net1.gif"));
         diagram->Command1->click();
         QVERIFY(!diagram->isVisible());
         QVERIFY(f.windows.isLoaded(WindowId::Diagram));
@@ -596,7 +596,7 @@ private slots:
         QVERIFY(body.contains(QStringLiteral("<br><br> QID: 1 ") + kTitle + QStringLiteral(" v2.5\n<hr><a href=")));
         QVERIFY(body.contains(QStringLiteral("id=\"Exhibit1\"")));
         // Unlike the question page, the answer page lists diagram slot 2 even when it holds 1900.
-        QVERIFY(body.contains(QStringLiteral("<hr>Diagram  2<br>\n<img src=\"") + f.p().resource_folder + QStringLiteral("1900\" alt=\"Diagram 2\">")));
+        QVERIFY(body.contains(QStringLiteral("<hr>Diagram  2<br>\n<img src=\"") + f.p().install.resource_folder + QStringLiteral("1900\" alt=\"Diagram 2\">")));
         QCOMPARE(f.t.shell->calls.size(), 1);
         QCOMPARE(f.t.shell->calls[0].target, QStringLiteral("http://two.example/b"));
         QCOMPARE(f.t.shell->calls[0].showMode, 1);
@@ -869,8 +869,8 @@ private slots:
         QVERIFY(!body.contains(QStringLiteral("id=\"Exhibit2\"")));
         QVERIFY(body.contains(QStringLiteral("<hr><a href=\"javascript:; void(' ');\" id=\"Exhibit3\" onclick=\"myfunction()\">Exhibit #  3 Click Here</a>")));
         QCOMPARE(f.t.shell->calls.size(), 2);
-        QCOMPARE(f.t.shell->calls[0].target, f.p().resource_folder + QStringLiteral("three.TXT"));
-        QCOMPARE(f.t.shell->calls[1].target, f.p().resource_folder + QStringLiteral("ex1.txt"));
+        QCOMPARE(f.t.shell->calls[0].target, f.p().install.resource_folder + QStringLiteral("three.TXT"));
+        QCOMPARE(f.t.shell->calls[1].target, f.p().install.resource_folder + QStringLiteral("ex1.txt"));
     }
 
     void answerPage_tutorLink()
@@ -982,12 +982,12 @@ private slots:
         q->cmd_buttons[2]->click();
         q->cmd_buttons[2]->click();
         QCOMPARE(f.t.processes->calls.size(), 2);
-        QCOMPARE(f.t.processes->calls[0].program, f.p().program_folder + QStringLiteral("quorlab"));
+        QCOMPARE(f.t.processes->calls[0].program, f.p().install.program_folder + QStringLiteral("quorlab"));
         QCOMPARE(f.t.processes->calls[0].arguments, QStringList{QStringLiteral("lab5")});
         QCOMPARE(QDir(f.t.processes->calls[0].workingDirectory).canonicalPath(), QDir(f.cwd).canonicalPath());
 
         // Graded from the program folder's out.ini, which stays.
-        const QString out = f.p().program_folder + QStringLiteral("out.ini");
+        const QString out = f.p().install.program_folder + QStringLiteral("out.ini");
         RunFixture::writeFile(out, "[general]\r\nhostname= r1 \r\ne0_mask=255.255.255.0\r\n");
         q->cmd_buttons[0]->click();
         QCOMPARE(f.p().questions[5].status, qint16(1));
@@ -999,10 +999,10 @@ private slots:
         RunFixture f;
         const QString old = QDir(f.cwd).filePath(QStringLiteral("sim_showme.txt"));
         RunFixture::writeFile(old, "old demo\r\n");
-        RunFixture::writeFile(f.p().program_folder + QStringLiteral("sim_showme.txt"), "old demo\r\n");
+        RunFixture::writeFile(f.p().install.program_folder + QStringLiteral("sim_showme.txt"), "old demo\r\n");
         f.start({5, 9}, [](Program &p) { p.questions[5].clue.clear(); });
         QVERIFY(!QFile::exists(old));
-        QVERIFY(!QFile::exists(f.p().program_folder + QStringLiteral("sim_showme.txt")));
+        QVERIFY(!QFile::exists(f.p().install.program_folder + QStringLiteral("sim_showme.txt")));
         QVERIFY(QFile::exists(QDir(f.cwd).filePath(QStringLiteral("sim.txt"))));
     }
 
@@ -1046,7 +1046,7 @@ private slots:
             QVERIFY(!d->isVisible());
         q->cmd_buttons[button]->click();
         QCOMPARE(f.t.processes->calls.size(), 1);
-        QCOMPARE(f.t.processes->calls[0].program, QDir::cleanPath(f.p().program_folder + program));
+        QCOMPARE(f.t.processes->calls[0].program, QDir::cleanPath(f.p().install.program_folder + program));
         QCOMPARE(f.t.processes->calls[0].arguments, arguments);
     }
 
@@ -1079,7 +1079,7 @@ private slots:
         QFETCH(int, status);
         RunFixture f;
         const QString stale = QDir(f.cwd).filePath(QStringLiteral("out.ini"));
-        const QString staleJudged = f.p().program_folder + QStringLiteral("out.ini");
+        const QString staleJudged = f.p().install.program_folder + QStringLiteral("out.ini");
         RunFixture::writeFile(stale, "[Answer]\r\nresult=Success\r\n");
         RunFixture::writeFile(staleJudged, "[Answer]\r\nresult=Success\r\n");
         quest *q = f.start({6, 9});
@@ -1089,7 +1089,7 @@ private slots:
         QVERIFY(bodyOf(q->WebBrowser1).contains(QStringLiteral("Click the Next button when finished")));
         q->cmd_buttons[3]->click();
         QCOMPARE(f.t.processes->calls.size(), 1);
-        const QString out = f.p().program_folder + fileName;
+        const QString out = f.p().install.program_folder + fileName;
         if (!content.isEmpty())
             RunFixture::writeFile(out, content);
         q->cmd_buttons[0]->click();
@@ -1114,8 +1114,8 @@ private slots:
         QFETCH(QString, file);
         RunFixture f;
         quest *q = f.start({8, 9}, [&](Program &p) { p.questions[8].diagrams[1] = marker; });
-        QDir().mkpath(f.p().program_folder + QStringLiteral("Sims"));
-        const QString out = f.p().program_folder + file;
+        QDir().mkpath(f.p().install.program_folder + QStringLiteral("Sims"));
+        const QString out = f.p().install.program_folder + file;
         RunFixture::writeFile(out, "[Answer]\r\nresult=Success\r\n");
         q->cmd_buttons[2]->click();
         RunFixture::writeFile(out, "[Answer]\r\nresult=Success\r\n");
@@ -1146,8 +1146,8 @@ private slots:
             p.questions[8].diagrams[1] = marker;
             p.options.back_button = 1;
         });
-        QDir().mkpath(f.p().program_folder + QStringLiteral("Sims"));
-        const QString out = f.p().program_folder + file;
+        QDir().mkpath(f.p().install.program_folder + QStringLiteral("Sims"));
+        const QString out = f.p().install.program_folder + file;
         q->cmd_buttons[0]->click();
         QCOMPARE(int(f.p().run.current_record), 8);
         // Solved, then Back to the question before and Next to return.
@@ -1173,8 +1173,8 @@ private slots:
         QFETCH(int, launchButton);
         RunFixture f;
         quest *q = f.start({8, 9}, [&](Program &p) { p.questions[8].diagrams[1] = marker; });
-        QDir().mkpath(f.p().program_folder + QStringLiteral("Sims"));
-        const QString out = f.p().program_folder + file;
+        QDir().mkpath(f.p().install.program_folder + QStringLiteral("Sims"));
+        const QString out = f.p().install.program_folder + file;
         RunFixture::writeFile(out, "[Answer]\r\nresult=Success\r\n");
         q->cmd_buttons[launchButton]->click();
         QVERIFY(!QFile::exists(out));
@@ -1189,7 +1189,7 @@ private slots:
         QCOMPARE(f.p().run.input_kind, kinds::winSim);
         QCOMPARE(shownAnswers(q).size(), 2);
         QVERIFY(bodyOf(q->WebBrowser1).contains(QStringLiteral("Complete the Task Using the SimulatorSelect the 1 Best Answer.")));
-        const QString out = f.p().program_folder + QStringLiteral("OUT.ini");
+        const QString out = f.p().install.program_folder + QStringLiteral("OUT.ini");
         RunFixture::writeFile(out, "[Answer]\r\nresult=Failure\r\n");
         q->cmd_buttons[0]->click();
         QCOMPARE(f.p().questions[7].status, qint16(2));
@@ -1493,7 +1493,7 @@ private slots:
         q->menu_contents->trigger();
         QCOMPARE(f.t.shell->calls.size(), 1);
         // Help > Contents opens the user guide that replaces "kavex.chm".
-        QCOMPARE(f.t.shell->calls[0].target, documentTarget(QStringLiteral("kavex.chm"), f.p().program_folder));
+        QCOMPARE(f.t.shell->calls[0].target, documentTarget(QStringLiteral("kavex.chm"), f.p().install.program_folder));
 
         f.t.dialogs->answers = {Dialogs::No};
         q->menu_exit->trigger();
@@ -1765,7 +1765,7 @@ private slots:
         RunFixture f;
         quest *q = f.start({5, 9}, [](Program &p) { p.options.show_when_wrong = 1; });
         QCOMPARE(f.p().run.input_kind, kinds::sim);
-        RunFixture::writeFile(f.p().program_folder + QStringLiteral("out.ini"), "[general]\r\nhostname=Router\r\ne0_mask=255.255.255.0\r\n");
+        RunFixture::writeFile(f.p().install.program_folder + QStringLiteral("out.ini"), "[general]\r\nhostname=Router\r\ne0_mask=255.255.255.0\r\n");
         int runs = 0;
         QString text, description;
         f.whenAnswerShows(
@@ -1790,7 +1790,7 @@ private slots:
         RunFixture f;
         quest *q = f.start({6, 9}, [](Program &p) { p.options.show_when_wrong = 1; });
         q->cmd_buttons[3]->click();
-        RunFixture::writeFile(f.p().program_folder + QStringLiteral("out.ini"), "[Answer]\r\nresult=Failure\r\nmisplaced=IPX | V.35\r\n");
+        RunFixture::writeFile(f.p().install.program_folder + QStringLiteral("out.ini"), "[Answer]\r\nresult=Failure\r\nmisplaced=IPX | V.35\r\n");
         int runs = 0;
         QString text;
         f.whenAnswerShows([&](theanswer *a) { text = js(a->text1, QStringLiteral("document.body.innerText")).toString(); }, &runs);
