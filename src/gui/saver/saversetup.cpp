@@ -1,6 +1,6 @@
 #include "saversetup.h"
 
-#include "saverinstall.h"
+#include "saver/saverinstall.h"
 
 #include <QLabel>
 #include <QMouseEvent>
