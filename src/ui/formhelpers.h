@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QVariant>
+#include <QWidget>
 
 namespace kz {
 
@@ -20,6 +22,25 @@ inline QFont fontOf(const QString &family, qreal points, bool bold = false)
 inline QFont msSansSerif(qreal points, bool bold = false)
 {
     return fontOf(QStringLiteral("MS Sans Serif"), points, bold);
+}
+
+// Qt Designer's forms hold whole point sizes only, and the classic fonts come
+// in 8.25, 9.75 and 13.5 points: a form gives such a size as the dynamic
+// property "pointSizeF" beside the font, applied here once setupUi has run.
+// A control with a style sheet keeps the font and palette it has when the
+// sheet is set, so windows set their style sheets after this call.
+inline void applyPointSizes(QWidget *form)
+{
+    QList<QWidget *> widgets = form->findChildren<QWidget *>();
+    widgets.prepend(form);  // parents before their children
+    for (QWidget *w : std::as_const(widgets)) {
+        const QVariant points = w->property("pointSizeF");
+        if (!points.isValid())
+            continue;
+        QFont f = w->font();
+        f.setPointSizeF(points.toDouble());
+        w->setFont(f);
+    }
 }
 
 // Names a control (tests and the window code find it by that name) and puts it in place.
