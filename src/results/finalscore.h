@@ -8,6 +8,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <memory>
+
+namespace Ui {
+class finalscore;
+}
 
 namespace kz {
 
@@ -19,6 +24,7 @@ class finalscore : public QDialog, public KzWindow {
     Q_OBJECT
 public:
     finalscore(Program &program, WindowRegistry &windows, QWidget *parent = nullptr);
+    ~finalscore() override;
     void loadStep() override;
 
     void calc_list();
@@ -30,6 +36,7 @@ public:
     int missedCount() const { return m_missed; }
     QStringList scoreTexts, categoryNames;  // the category score pairs
 
+    // The controls of the form (finalscore.ui).
     QWidget *total_score, *right_score;
     QLabel *Label1, *rig, *Label2, *tot, *Label3, *per, *Label4, *Label5;
     QListWidget *list_cat, *List1;
@@ -49,6 +56,7 @@ private:
     void writeLog(const QString &text, bool append);
     void logFailure(int number);
 
+    std::unique_ptr<Ui::finalscore> m_ui;
     Program &m_program;
     WindowRegistry &m_windows;
     int m_percent = 0;
