@@ -6,6 +6,11 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <memory>
+
+namespace Ui {
+class Welcome;
+}
 
 namespace kz {
 
@@ -17,10 +22,12 @@ class Welcome : public QWidget, public KzWindow {
     Q_OBJECT
 public:
     Welcome(Program &program, WindowRegistry &windows, QWidget *parent = nullptr);
+    ~Welcome() override;
 
     void loadStep() override;
     void unloadStep() override;
 
+    // The controls of the form (welcome.ui).
     QLabel *Image1;
     PictureButton *cmd_start_real;
     PictureButton *help_command;
@@ -56,6 +63,7 @@ private:
     void logRefusal(const QString &reason);
     void activateStep();
 
+    std::unique_ptr<Ui::Welcome> m_ui;
     Program &m_program;
     WindowRegistry &m_windows;
     bool m_waitCursor = false;
