@@ -1,10 +1,10 @@
 #pragma once
 
-// Small helpers for our windows, whose controls sit at fixed positions with
-// the classic fonts (mapped to free metric-compatible fonts at start-up).
+// Small helpers for our windows, whose Designer forms put the controls at
+// fixed positions with the classic fonts (mapped to free metric-compatible
+// fonts at start-up).
 
 #include <QFont>
-#include <QRect>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -41,21 +41,6 @@ inline void applyPointSizes(QWidget *form)
         f.setPointSizeF(points.toDouble());
         w->setFont(f);
     }
-}
-
-// Names a control (tests and the window code find it by that name) and puts it in place.
-template <typename W>
-W *place(W *w, const char *name, QRect geometry)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(geometry);
-    return w;
-}
-
-template <typename W>
-W *place(W *w, const char *name, int x, int y, int width, int height)
-{
-    return place(w, name, QRect(x, y, width, height));
 }
 
 }  // namespace kz
