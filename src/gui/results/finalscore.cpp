@@ -1,4 +1,5 @@
 #include "finalscore.h"
+#include "ui_finalscore.h"
 #include "ui/formhelpers.h"
 
 #include "results/history.h"
@@ -58,70 +59,43 @@ QString verdictWord(qint16 st)
 
 finalscore::finalscore(Program &program, WindowRegistry &windows, QWidget *parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
-      m_program(program), m_windows(windows),
+      m_ui(std::make_unique<Ui::finalscore>()), m_program(program), m_windows(windows),
       m_log(program.seams.clock, QStringLiteral("finalscore "), QStringLiteral("finalscore form Load()"))
 {
-    setWindowTitle(QStringLiteral("Test Results"));
-    setWindowIcon(artwork::windowIcon());
     // Opens at its designed size and grows, so long questions can be read whole.
-    setMinimumSize(611, 432);
-    setAutoFillBackground(true);
+    m_ui->setupUi(this);
+    applyPointSizes(this);
+    setWindowIcon(artwork::windowIcon());
     // White with dark figures on any desktop; the lists look the same too.
     setPalette(designedPalette(Qt::white));
-    // The window's own font, used by the controls that name none.
-    setFont(msSansSerif(8.25, false));
 
-    total_score = place(new QWidget(this), "total_score", {8, 0, 601, 33});
+    total_score = m_ui->total_score;
+    right_score = m_ui->right_score;
+    Label1 = m_ui->Label1;
+    rig = m_ui->rig;
+    Label2 = m_ui->Label2;
+    tot = m_ui->tot;
+    Label3 = m_ui->Label3;
+    per = m_ui->per;
+    Label4 = m_ui->Label4;
+    Label5 = m_ui->Label5;
+    list_cat = m_ui->list_cat;
+    List1 = m_ui->List1;
+    Command2 = m_ui->Command2;
+    cmd_retake = m_ui->cmd_retake;
+    Command1 = m_ui->Command1;
+    whichq = {m_ui->whichq_0, m_ui->whichq_1, m_ui->whichq_2};
+
     fill(total_score, QColor(255, 0, 0));
-    right_score = place(new QWidget(total_score), "right_score", {0, 0, 0, 33});
     fill(right_score, QColor(0, 0, 192));
-
-    auto label = [&](const char *name, const QString &text, QRect g, qreal points, bool rightAligned) {
-        auto *l = place(new QLabel(text, this), name, g);
-        l->setFont(msSansSerif(points, true));
-        if (rightAligned)
-            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    Label1 = label("Label1", QStringLiteral("Total Right:"), {8, 40, 111, 20}, 12, true);
-    rig = label("rig", QString(), {120, 40, 65, 25}, 13.5, false);
-    Label2 = label("Label2", QStringLiteral("Total Questions:"), {192, 40, 135, 20}, 12, true);
-    tot = label("tot", QString(), {328, 40, 65, 25}, 13.5, false);
-    Label3 = label("Label3", QStringLiteral("Your Score:"), {40, 64, 167, 20}, 12, true);
-    per = label("per", QString(), {224, 64, 65, 25}, 13.5, false);
-
-    list_cat = place(new QListWidget(this), "list_cat", {16, 96, 361, 130});
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setPointSizeF(8.25);
-    list_cat->setFont(mono);
-    Label4 = label("Label4", QString(), {32, 240, 361, 33}, 9.75, false);
-    Label4->setWordWrap(true);
-
-    Command2 = place(new QPushButton(QStringLiteral("View/Print Your Score History"), this), "Command2", {400, 96, 201, 33});
-    cmd_retake = place(new QPushButton(QStringLiteral("Retake Quiz Using Incorrect Answers"), this), "cmd_retake", {400, 136, 201, 33});
-    Command1 = place(new QPushButton(QStringLiteral("&Quit to Menu"), this), "Command1", {400, 176, 201, 33});
-    Command1->setDefault(true);
-
-    const char *filters[] = {"Show &Missed Questions", "Show &All Questions", "Show &Correct Questions"};
-    const QRect filterGeometry[] = {{16, 280, 217, 17}, {232, 280, 209, 17}, {440, 280, 161, 17}};
-    for (int i = 0; i < 3; ++i) {
-        whichq[i] = place(new QRadioButton(QString::fromLatin1(filters[i]), this), qPrintable(QStringLiteral("whichq_%1").arg(i)), filterGeometry[i]);
-        connect(whichq[i], &QRadioButton::clicked, this, &finalscore::calc_list);
-    }
-    whichq[1]->setChecked(true);
-    List1 = place(new QListWidget(this), "List1", {8, 296, 601, 95});
-    Label5 = place(new QLabel(QStringLiteral("Double-click a line above to view question details."), this), "Label5", {184, 392, 281, 25});
+    for (QRadioButton *r : whichq)
+        connect(r, &QRadioButton::clicked, this, &finalscore::calc_list);
 
     // Any double-click on the list asks for the detail, also one that hits no line.
     List1->viewport()->installEventFilter(this);
     // Enter on a line opens it too, instead of the default "Quit to Menu".
     List1->installEventFilter(this);
-    List1->setAccessibleName(QStringLiteral("Questions asked"));
-    List1->setAccessibleDescription(QStringLiteral("Each line starts with Right or Wrong; Enter or a double-click shows the question's answer"));
-    list_cat->setAccessibleName(QStringLiteral("Score by category"));
-    total_score->setAccessibleName(QStringLiteral("Score bar"));
     new FocusRing(this);
-    resize(611, 432);
     connect(cmd_retake, &QPushButton::clicked, this, &finalscore::retake);
     connect(Command1, &QPushButton::clicked, this, [this] {
         m_windows.show(WindowId::Welcome);
@@ -133,6 +107,8 @@ finalscore::finalscore(Program &program, WindowRegistry &windows, QWidget *paren
             this, QDir::current().absoluteFilePath(historyFileName(p.header.product_number, p.plan.student_name)), 3);
     });
 }
+
+finalscore::~finalscore() = default;
 
 void finalscore::writeLog(const QString &text, bool append)
 {

@@ -9,6 +9,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <memory>
+
+namespace Ui {
+class finalscore;
+}
 
 namespace kz {
 
@@ -20,6 +25,7 @@ class finalscore : public QDialog, public KzWindow {
     Q_OBJECT
 public:
     finalscore(Program &program, WindowRegistry &windows, QWidget *parent = nullptr);
+    ~finalscore() override;
     void loadStep() override;
 
     void calc_list();
@@ -31,6 +37,7 @@ public:
     int missedCount() const { return m_missed; }
     QStringList scoreTexts, categoryNames;  // the category score pairs
 
+    // The controls of the form (finalscore.ui).
     QWidget *total_score, *right_score;
     QLabel *Label1, *rig, *Label2, *tot, *Label3, *per, *Label4, *Label5;
     QListWidget *list_cat, *List1;
@@ -49,6 +56,7 @@ protected:
 private:
     void writeLog(const QString &text, bool append);
 
+    std::unique_ptr<Ui::finalscore> m_ui;
     Program &m_program;
     WindowRegistry &m_windows;
     WindowErrorLog m_log;

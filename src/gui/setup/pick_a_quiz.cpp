@@ -1,4 +1,5 @@
 #include "pick_a_quiz.h"
+#include "ui_pick_a_quiz.h"
 #include "ui/formhelpers.h"
 
 #include "bank/bankfill.h"
@@ -38,14 +39,6 @@
 namespace kz {
 
 namespace {
-QLabel *label(QWidget *parent, const char *name, const QString &text, QRect g, qreal points = 8.25, bool bold = false)
-{
-    auto *l = place(new QLabel(text, parent), name, g.x(), g.y(), g.width(), g.height());
-    l->setFont(msSansSerif(points, bold));
-    l->setWordWrap(true);
-    return l;
-}
-
 // The designed font may be missing and its stand-in runs wider: a wrapped
 // caption that would be cut off gets smaller until it fits its box.
 void shrinkToFit(QLabel *l)
@@ -59,14 +52,6 @@ void shrinkToFit(QLabel *l)
     l->setFont(f);
 }
 
-QCheckBox *check(QWidget *parent, const char *name, const QString &text, int x, int y, bool on, const QString &tip = {})
-{
-    auto *c = place(new QCheckBox(text, parent), name, x, y, 150, 17);
-    c->setChecked(on);
-    c->setToolTip(tip);
-    return c;
-}
-
 QPushButton *whiteButton(QPushButton *b)
 {
     // A white button names its text colour too: a dark desktop would write white on it.
@@ -75,117 +60,98 @@ QPushButton *whiteButton(QPushButton *b)
                                     "QPushButton:disabled { color: #6d6d6d; }"));
     return b;
 }
-
-QScrollBar *spinner(QWidget *parent, const char *name, int x, int y, int h, int min, int max, int value)
-{
-    auto *s = place(new QScrollBar(Qt::Vertical, parent), name, x, y, 17, h);
-    s->setFocusPolicy(Qt::StrongFocus);  // the arrow keys step it
-    s->setRange(min, max);
-    s->setValue(value);
-    s->setSingleStep(1);
-    s->setPageStep(1);
-    return s;
-}
 }  // namespace
 
 pick_a_quiz::pick_a_quiz(Program &program, WindowRegistry &windows, QWidget *parent)
-    : QMainWindow(parent), m_program(program), m_windows(windows),
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::pick_a_quiz>()), m_program(program), m_windows(windows),
       m_log(program.seams.clock, QStringLiteral("pick_a_quiz"), QStringLiteral("pick_a_quiz form load()"))
 {
-    setWindowTitle(QStringLiteral("Start the QUIZ"));
+    m_ui->setupUi(this);
+    applyPointSizes(this);
     setWindowIcon(artwork::windowIcon());
-    setMinimumSize(652, 453);
-    resize(652, 453);
-    setFont(msSansSerif(8.25));
-
-    auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("background"));
-    central->setAutoFillBackground(true);
-    QPalette pal = central->palette();
+    QPalette pal = m_ui->background->palette();
     pal.setColor(QPalette::Window, QColor(46, 118, 171));
-    central->setPalette(pal);
-    setCentralWidget(central);
+    m_ui->background->setPalette(pal);
+    // The style sheets come below, once the fonts and colours are in place: a
+    // control with a style sheet keeps the font and palette it had then.
 
-    SSTab1 = place(new QTabWidget(central), "SSTab1", 10, 11, 625, 385);
-    QWidget *pages[4];
-    const char *captions[] = {"General", "Advanced Options", "Select Categories", "Kavex Study Saver"};
-    for (int i = 0; i < 4; ++i) {
-        pages[i] = new QWidget;
-        pages[i]->setObjectName(QStringLiteral("SSTab1_page_%1").arg(i));
-        SSTab1->addTab(pages[i], QString::fromLatin1(captions[i]));
-    }
-    buildGeneralTab(pages[0]);
-    buildOptionsTab(pages[1]);
-    buildCategoriesTab(pages[2]);
-    buildSaverTab(pages[3]);
+    // The controls the other windows and the tests reach.
+    SSTab1 = m_ui->SSTab1;
+    which_quiz = {nullptr, m_ui->which_quiz_1, m_ui->which_quiz_2, m_ui->which_quiz_3, m_ui->which_quiz_4, m_ui->which_quiz_5, m_ui->which_quiz_6};
+    Command1 = m_ui->Command1;
+    askwrong = m_ui->askwrong;
+    howmanyq = m_ui->howmanyq;
+    howmany = m_ui->howmany;
+    VScroll2 = m_ui->VScroll2;
+    cmdbackccna = m_ui->cmdbackccna;
+    frmCCNASelect = m_ui->frmCCNASelect;
+    txtstudentname = m_ui->txtstudentname;
+    savesettings = m_ui->savesettings;
+    cmd_reset_user_history = m_ui->cmd_reset_user_history;
+    Kavex_P_A_Q = m_ui->Kavex_P_A_Q;
+    PLW_P_A_Q = m_ui->PLW_P_A_Q;
+    restore_defaults = m_ui->restore_defaults;
+    Command2 = m_ui->Command2;
+    cmd_flashcards = m_ui->cmd_flashcards;
+    cmdSaveSet = m_ui->cmdSaveSet;
+    answer_when_wrong = m_ui->answer_when_wrong;
+    answer_when_right = m_ui->answer_when_right;
+    timeron = m_ui->timeron;
+    random_questions = m_ui->random_questions;
+    random_answers = m_ui->random_answers;
+    scoregraph = m_ui->scoregraph;
+    backb = m_ui->backb;
+    showhowmanyanswers = m_ui->showhowmanyanswers;
+    chkEmbed = m_ui->chkEmbed;
+    chkRadio = m_ui->chkRadio;
+    timeamount = m_ui->timeamount;
+    VScroll1 = m_ui->VScroll1;
+    timeamountlabel = m_ui->timeamountlabel;
+    lst_cats_to_ask = m_ui->lst_cats_to_ask;
+    lst_cats_not_to_ask = m_ui->lst_cats_not_to_ask;
+    cmd_remove_cat = m_ui->cmd_remove_cat;
+    cmd_remove_all_cat = m_ui->cmd_remove_all_cat;
+    cmd_add_cat = m_ui->cmd_add_cat;
+    cmd_add_all_cat = m_ui->cmd_add_all_cat;
+    cmd_start_cat_quiz = m_ui->cmd_start_cat_quiz;
+    Label12 = m_ui->Label12;
+    cmdSet = m_ui->cmdSet;
+    cmdok = m_ui->cmdok;
+    chkRandom = m_ui->chkRandom;
+    lbldisplayans = m_ui->lbldisplayans;
+    lbldisplaycorr = m_ui->lbldisplaycorr;
+    VScroll4 = m_ui->VScroll4;
+    VScroll3 = m_ui->VScroll3;
+
+    connectGeneralTab();
+    connectOptionsTab();
+    connectCategoriesTab();
+    connectSaverTab();
     buildMenus();
-    new FocusRing(central);
+    new FocusRing(m_ui->background);
 }
 
-void pick_a_quiz::buildGeneralTab(QWidget *page)
-{
-    Frame3 = place(new QGroupBox(QStringLiteral("Select a Quiz"), page), "Frame3", 16, 16, 561, 145);
-    const char *quizCaptions[] = {"", "Quiz &A", "Quiz &B", "Quiz &C", "Quiz &D", "Ask ALL Questions", "Final Exam"};
-    for (int k = 1; k <= 6; ++k) {
-        const int x = k <= 4 ? 16 : 112;
-        const int y = k <= 4 ? 22 + (k - 1) * 28 : 22 + (k - 5) * 28;
-        which_quiz[k] = place(new QRadioButton(QString::fromLatin1(quizCaptions[k]), Frame3),
-                              qPrintable(QStringLiteral("which_quiz_%1").arg(k)), x, y, k <= 4 ? 90 : 140, 20);
-        if (k != 6)
-            which_quiz[k]->setToolTip(QStringLiteral("Each Quiz contains 50+ Questions"));
-        connect(which_quiz[k], &QRadioButton::clicked, this, [this, k] { which_quiz_Click(k); });
-    }
-    which_quiz[1]->setChecked(true);
+pick_a_quiz::~pick_a_quiz() = default;
 
-    askwrong = place(new QCheckBox(QStringLiteral("Only ask qu&estions answered incorrectly last time."), Frame3), "askwrong", 112, 82, 280, 20);
-    askwrong->setToolTip(QStringLiteral("If you have taken this quiz before, this option will only ask the questions you got wrong last time."));
-    Label1 = label(Frame3, "Label1", QStringLiteral("Ask"), {112, 112, 26, 17});
-    howmanyq = place(new QLabel(Frame3), "howmanyq", 140, 108, 40, 22);
-    howmanyq->setFrameShape(QFrame::Panel);
-    howmanyq->setFrameShadow(QFrame::Sunken);
-    howmanyq->setAlignment(Qt::AlignCenter);
-    howmanyq->setAutoFillBackground(true);
-    howmanyq->setBackgroundRole(QPalette::Base);
-    VScroll2 = spinner(Frame3, "VScroll2", 182, 107, 24, 0, 32767, 1000);
-    Label5 = label(Frame3, "Label5", QStringLiteral("&Questions"), {212, 112, 70, 17});
-    Label5->setBuddy(VScroll2);
+void pick_a_quiz::connectGeneralTab()
+{
+    for (int k = 1; k <= 6; ++k)
+        connect(which_quiz[k], &QRadioButton::clicked, this, [this, k] { which_quiz_Click(k); });
+    m_ui->howmanyq->setBackgroundRole(QPalette::Base);
     connect(VScroll2, &QScrollBar::valueChanged, this, &pick_a_quiz::VScroll2_Change);
     // The count is set from the keyboard too: Alt+Q or Tab reaches the spinner,
     // the arrows step it and typed digits replace it.
-    VScroll2->setFocusPolicy(Qt::StrongFocus);
-    VScroll2->setAccessibleName(QStringLiteral("Number of questions to ask"));
     VScroll2->installEventFilter(this);
-    howmanyq->setAccessibleName(QStringLiteral("Questions to ask"));
-
-    Command1 = place(new QPushButton(QStringLiteral("&Start Quiz -A-"), Frame3), "Command1", 400, 22, 145, 45);
-    Command1->setToolTip(QStringLiteral("Starts the actual quiz"));
-    Command1->setFont(msSansSerif(9.75, true));
-    Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, [this] {
         m_program.cats.cat_test = 0;
         start_the_quiz_from_command1();
     });
-    Label6 = label(Frame3, "Label6", QStringLiteral("Total Questions:"), {400, 80, 90, 17});
-    howmany = label(Frame3, "howmany", QString(), {492, 80, 50, 17});
-    cmdbackccna = place(new QPushButton(QStringLiteral("Back to Select Test"), Frame3), "cmdbackccna", 400, 104, 145, 27);
     cmdbackccna->hide();
 
-    frmCCNASelect = place(new QGroupBox(QStringLiteral("Select an Exam Option"), page), "frmCCNASelect", 16, 16, 561, 145);
-    frmCCNASelect->setAutoFillBackground(true);
-    const char *ccnaCaptions[] = {"", "INTRO (640-821)", "ICND (640-811)", "CCNA (640-801)"};
-    for (int i = 1; i <= 3; ++i) {
-        CCNA_Select[i] = place(new QRadioButton(QString::fromLatin1(ccnaCaptions[i]), frmCCNASelect),
-                               qPrintable(QStringLiteral("CCNA_Select_%1").arg(i)), 24, 24 + (i - 1) * 28, 200, 20);
-        CCNA_Select[i]->setToolTip(QStringLiteral("Each Quiz contains 50+ Questions"));
-        connect(CCNA_Select[i], &QRadioButton::clicked, this, [this, i] { ccnaSelectClick(i); });
-    }
-    CCNA_Select[1]->setChecked(true);
-    Label16 = label(frmCCNASelect, "Label16", QStringLiteral("Total Questions:"), {260, 28, 90, 17});
-    lblHowMany = label(frmCCNASelect, "lblHowMany", QString(), {352, 28, 60, 17}, 8.25, true);
-    cmdNextButton = place(new QPushButton(QStringLiteral("&Next"), frmCCNASelect), "cmdNextButton", 400, 90, 145, 35);
-    cmdNextButton->setToolTip(QStringLiteral("Starts the actual quiz"));
-    cmdNextButton->setDefault(true);
-    connect(cmdNextButton, &QPushButton::clicked, this, [this] { frmCCNASelect->hide(); });
+    const std::array<QRadioButton *, 3> ccna{m_ui->CCNA_Select_1, m_ui->CCNA_Select_2, m_ui->CCNA_Select_3};
+    for (int i = 1; i <= 3; ++i)
+        connect(ccna[i - 1], &QRadioButton::clicked, this, [this, i] { ccnaSelectClick(i); });
+    connect(m_ui->cmdNextButton, &QPushButton::clicked, this, [this] { frmCCNASelect->hide(); });
     connect(cmdbackccna, &QPushButton::clicked, this, [this] {
         frmCCNASelect->show();
         frmCCNASelect->raise();
@@ -193,129 +159,43 @@ void pick_a_quiz::buildGeneralTab(QWidget *page)
     frmCCNASelect->hide();
     // While the exam-option frame shows, its "&Next" is the default button.
     new DefaultButtonKeys(this, [this]() -> QAbstractButton * {
-        return frmCCNASelect->isVisible() ? cmdNextButton : Command1;
+        return frmCCNASelect->isVisible() ? m_ui->cmdNextButton : Command1;
     });
 
-    auto *student = place(new QGroupBox(page), "student_group", 16, 160, 217, 169);
-    Label7 = label(student, "Label7", QStringLiteral("Enter Your Name:"), {48, 32, 150, 20}, 12);
-    txtstudentname = place(new QLineEdit(QStringLiteral("STUDENT"), student), "txtstudentname", 24, 64, 169, 27);
-    txtstudentname->setAlignment(Qt::AlignCenter);
-    txtstudentname->setToolTip(QStringLiteral("Type your name here to keep a record of your scores"));
-    txtstudentname->setMaxLength(64);
-    txtstudentname->setAccessibleName(QStringLiteral("Your name"));
     connect(txtstudentname, &QLineEdit::textChanged, this, [this](const QString &t) { m_studentName = t; });
-    savesettings = whiteButton(place(new QPushButton(QStringLiteral("Sa&ve Settings"), student), "savesettings", 8, 112, 97, 41));
-    savesettings->setToolTip(QStringLiteral("This will remember your settings for next time."));
+    whiteButton(savesettings);
     connect(savesettings, &QPushButton::clicked, this, &pick_a_quiz::saveSettings);
-    cmd_reset_user_history = whiteButton(place(new QPushButton(QStringLiteral("Reset &User History"), student), "cmd_reset_user_history", 112, 112, 97, 41));
-    cmd_reset_user_history->setToolTip(QStringLiteral("This will clear the students history."));
+    whiteButton(cmd_reset_user_history);
     connect(cmd_reset_user_history, &QPushButton::clicked, this, &pick_a_quiz::resetHistory);
-
-    auto *logo = place(new QGroupBox(page), "logo_group", 240, 160, 337, 169);
-    Kavex_P_A_Q = place(new QLabel(logo), "Kavex_P_A_Q", 8, 8, 321, 108);
-    Kavex_P_A_Q->setScaledContents(true);
-    PLW_P_A_Q = place(new QLabel(logo), "PLW_P_A_Q", 48, 32, 241, 97);
-    PLW_P_A_Q->setScaledContents(true);
 }
 
-void pick_a_quiz::buildOptionsTab(QWidget *page)
+void pick_a_quiz::connectOptionsTab()
 {
-    auto group = [&](const char *name, int x, int y, int w, int h) { return place(new QGroupBox(page), name, x, y, w, h); };
-
-    QGroupBox *modes = group("modes_group", 16, 16, 185, 137);
-    restore_defaults = whiteButton(place(new QPushButton(QStringLiteral("&Learning Mode (default)"), modes), "restore_defaults", 24, 16, 137, 25));
-    restore_defaults->setToolTip(QStringLiteral("Shows full answer, allows back button and is not timed."));
-    Command2 = whiteButton(place(new QPushButton(QStringLiteral("Simulator &Mode"), modes), "Command2", 24, 56, 137, 25));
-    Command2->setToolTip(QStringLiteral("Simulates the real exam environment."));
-    cmd_flashcards = whiteButton(place(new QPushButton(QStringLiteral("Flash Cards"), modes), "cmd_flashcards", 24, 96, 137, 25));
-    cmd_flashcards->setFont(msSansSerif(8.25, true));
-    cmd_flashcards->setToolTip(QStringLiteral("This presents the question in a flash card format, without displaying the answers."));
+    for (QPushButton *b : {restore_defaults, Command2, cmd_flashcards, cmdSaveSet})
+        whiteButton(b);
     connect(restore_defaults, &QPushButton::clicked, this, &pick_a_quiz::learningMode);
     connect(Command2, &QPushButton::clicked, this, &pick_a_quiz::simulatorMode);
     connect(cmd_flashcards, &QPushButton::clicked, this, &pick_a_quiz::flashCards);
+    shrinkToFit(m_ui->lbl_show);
+    shrinkToFit(m_ui->lbl_radio);
 
-    QGroupBox *show = group("show_group", 208, 16, 185, 137);
-    auto *showLabel = label(show, "lbl_show", QStringLiteral("Show Correct Answers When I'm"), {8, 24, 169, 40}, 12);
-    showLabel->setAlignment(Qt::AlignCenter);
-    shrinkToFit(showLabel);
-    answer_when_wrong = check(show, "answer_when_wrong", QStringLiteral("&Wrong"), 56, 72, true,
-                              QStringLiteral("Displays answer and explanation when question is answered wrong."));
-    answer_when_right = check(show, "answer_when_right", QStringLiteral("&Right"), 56, 96, false,
-                              QStringLiteral("Displays answer and explanation when question is answered right."));
-
-    QGroupBox *timer = group("timer_group", 400, 16, 185, 137);
-    label(timer, "lbl_timer", QStringLiteral("Timer Options:"), {40, 16, 140, 22}, 12);
-    timeron = check(timer, "timeron", QStringLiteral("&Timed Quiz"), 48, 48, false, QStringLiteral("Limits the amount of time you have to take the quiz."));
-    timeamount = place(new QLineEdit(QStringLiteral("30"), timer), "timeamount", 40, 88, 33, 18);
-    timeamount->setAlignment(Qt::AlignCenter);
-    timeamount->setToolTip(QStringLiteral("Limits the amount of time you have to take the quiz."));
     timeamount->setStyleSheet(QStringLiteral("background: #c0c0c0; color: black;"));
-    timeamount->setMaxLength(10);
-    VScroll1 = spinner(timer, "VScroll1", 80, 88, 17, 0, 199, 170);
-    VScroll1->setAccessibleName(QStringLiteral("Minutes"));
-    timeamount->setAccessibleName(QStringLiteral("Time limit in minutes"));
-    timeamountlabel = label(timer, "timeamountlabel", QStringLiteral("min."), {104, 88, 40, 17});
     connect(timeron, &QCheckBox::clicked, this, &pick_a_quiz::timeron_Click);
     connect(VScroll1, &QScrollBar::valueChanged, this,
             [this](int v) { timeamount->setText(QString::number(qAbs(200 - v))); });
+    // The minutes show only for a timed quiz.
     timeamount->hide();
     VScroll1->hide();
     timeamountlabel->hide();
 
-    QGroupBox *rnd = group("random_group", 16, 160, 185, 161);
-    label(rnd, "lbl_random", QStringLiteral("Randomization Options"), {8, 24, 169, 22}, 12);
-    random_questions = check(rnd, "random_questions", QStringLiteral("Q&uestions"), 48, 64, false,
-                             QStringLiteral("Randomizes the order in which the questions are asked."));
-    random_answers = check(rnd, "random_answers", QStringLiteral("A&nswers"), 48, 88, true,
-                           QStringLiteral("Randomizes the order that the answers are displayed."));
-
-    QGroupBox *radio = group("radio_group", 208, 160, 185, 161);
-    auto *radioLabel = label(radio, "lbl_radio", QStringLiteral("Use Radio Buttons for Single Answer Questions"), {8, 16, 169, 40}, 12);
-    radioLabel->setAlignment(Qt::AlignCenter);
-    shrinkToFit(radioLabel);
-    cmdSaveSet = whiteButton(place(new QPushButton(QStringLiteral("Sa&ve Settings"), radio), "cmdSaveSet", 16, 64, 153, 41));
     connect(cmdSaveSet, &QPushButton::clicked, this, &pick_a_quiz::saveSettings);
-    chkRadio = check(radio, "chkRadio", QStringLiteral("Yes"), 72, 116, true);
     connect(chkRadio, &QCheckBox::clicked, this, [this] { m_program.options.radio = chkRadio->isChecked(); });
-
-    QGroupBox *other = group("other_group", 400, 160, 185, 161);
-    label(other, "lbl_other", QStringLiteral("Other Options"), {40, 20, 140, 22}, 12);
-    scoregraph = check(other, "scoregraph", QStringLiteral("L&ive Scoring"), 24, 56, true, QStringLiteral("Shows you your percentage correct as you take the quiz."));
-    backb = check(other, "backb", QStringLiteral("Bac&k Button"), 24, 76, true, QStringLiteral("Allows you to review previously asked questions."));
-    showhowmanyanswers = check(other, "showhowmanyanswers", QStringLiteral("Show &# of Answers"), 24, 96, true,
-                               QStringLiteral("Tells you the number of correct answers for a question."));
-    chkEmbed = check(other, "chkEmbed", QStringLiteral("&Embed Media Player for\nOnline Tutor Files"), 24, 116, false);
-    chkEmbed->resize(160, 34);
 }
 
-void pick_a_quiz::buildCategoriesTab(QWidget *page)
+void pick_a_quiz::connectCategoriesTab()
 {
-    auto *Frame7 = place(new QGroupBox(page), "Frame7", 8, 8, 593, 337);
-    lbl_cats_to_ask = label(Frame7, "lbl_cats_to_ask", QStringLiteral("Categories to Ask:"), {56, 24, 161, 17}, 9.75, true);
-    lst_cats_to_ask = place(new QListWidget(Frame7), "lst_cats_to_ask", 56, 48, 193, 212);
-    lbl_Cats_not_ask = label(Frame7, "lbl_Cats_not_ask", QStringLiteral("Categories NOT to Ask:"), {336, 24, 193, 17}, 9.75, true);
-    lst_cats_not_to_ask = place(new QListWidget(Frame7), "lst_cats_not_to_ask", 336, 48, 193, 212);
-    for (QListWidget *l : {lst_cats_to_ask, lst_cats_not_to_ask})
-        l->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lst_cats_to_ask->setAccessibleName(QStringLiteral("Categories to Ask"));
-    lst_cats_not_to_ask->setAccessibleName(QStringLiteral("Categories NOT to Ask"));
-    auto button = [&](const char *name, const char *text, int y) {
-        auto *b = place(new QPushButton(QString::fromLatin1(text), Frame7), name, 272, y, 41, 25);
-        b->setFont(msSansSerif(8.25, true));
-        return b;
-    };
-    cmd_remove_cat = button("cmd_remove_cat", ">", 88);
-    cmd_remove_all_cat = button("cmd_remove_all_cat", ">>", 120);
-    cmd_add_cat = button("cmd_add_cat", "<", 168);
-    cmd_add_all_cat = button("cmd_add_all_cat", "<<", 200);
-    Label4 = label(Frame7, "Label4", QStringLiteral("Note:  Questions will be asked from all quizzes."), {56, 272, 121, 41});
-    cmd_start_cat_quiz = place(new QPushButton(QStringLiteral("Start Quiz, Asking Only Questions in Selected Categories"), Frame7),
-                               "cmd_start_cat_quiz", 224, 272, 145, 49);
-    // A long caption on a small button: let it wrap like the original two-line button.
+    // A long caption on a small button: it wraps like the original two-line button.
     cmd_start_cat_quiz->setStyleSheet(QStringLiteral("text-align: center;"));
-    cmd_start_cat_quiz->setText(QStringLiteral("Start Quiz, Asking Only\nQuestions in Selected\nCategories"));
-    cmd_start_cat_quiz->setAccessibleName(QStringLiteral("Start Quiz, Asking Only Questions in Selected Categories"));
-
     connect(cmd_remove_cat, &QPushButton::clicked, this, &pick_a_quiz::remove_the_cats);
     connect(cmd_add_cat, &QPushButton::clicked, this, &pick_a_quiz::add_the_cats);
     connect(cmd_remove_all_cat, &QPushButton::clicked, this, &pick_a_quiz::remove_all_cats);
@@ -325,43 +205,11 @@ void pick_a_quiz::buildCategoriesTab(QWidget *page)
     connect(cmd_start_cat_quiz, &QPushButton::clicked, this, &pick_a_quiz::startCategoryQuiz);
 }
 
-void pick_a_quiz::buildSaverTab(QWidget *page)
+void pick_a_quiz::connectSaverTab()
 {
-    Label12 = label(page, "Label12", QStringLiteral("Make This Test Your Screensaver"), {40, 16, 521, 41}, 24, true);
-    Label12->setAlignment(Qt::AlignCenter);
-    Label12->setCursor(Qt::PointingHandCursor);
-    auto *line = place(new QFrame(page), "Line1", 40, 60, 512, 2);
-    line->setFrameShape(QFrame::HLine);
-    cmdSet = place(new QPushButton(QStringLiteral(" Set as &DEFAULT Screen Saver "), page), "cmdSet", 192, 72, 201, 57);
     connectSaverInstallation(m_program, this, cmdSet, Label12);
-
-    auto *config = place(new QGroupBox(page), "saver_config", 24, 136, 561, 193);
-    auto *title = label(config, "lbl_saver_title", QStringLiteral("Configure Your Kavex Study Saver"), {120, 16, 320, 28}, 13.5, true);
-    title->setAlignment(Qt::AlignCenter);
-    auto *rndGroup = place(new QGroupBox(config), "saver_random_group", 32, 56, 240, 57);
-    chkRandom = place(new QCheckBox(QStringLiteral("Randomize Questions"), rndGroup), "chkRandom", 16, 18, 210, 24);
-    chkRandom->setFont(msSansSerif(12));
-
-    auto *ansGroup = place(new QGroupBox(config), "saver_answers_group", 296, 56, 241, 57);
-    lbldisplayans = place(new QLabel(QStringLiteral("3"), ansGroup), "lbldisplayans", 12, 16, 25, 25);
-    VScroll4 = spinner(ansGroup, "VScroll4", 38, 16, 25, 0, 32767, 3);
-    label(ansGroup, "lbl_ans_seconds", QStringLiteral("seconds before displaying answers"), {62, 14, 172, 30});
-    auto *corGroup = place(new QGroupBox(config), "saver_correct_group", 296, 128, 241, 57);
-    lbldisplaycorr = place(new QLabel(QStringLiteral("6"), corGroup), "lbldisplaycorr", 12, 16, 25, 25);
-    VScroll3 = spinner(corGroup, "VScroll3", 38, 16, 25, 0, 32767, 6);
-    label(corGroup, "lbl_cor_seconds", QStringLiteral("seconds before displaying correct answer(s)"), {62, 14, 172, 30});
-    for (QLabel *l : {lbldisplayans, lbldisplaycorr}) {
-        l->setFrameShape(QFrame::Box);
-        l->setAlignment(Qt::AlignCenter);
-    }
-    VScroll4->setAccessibleName(QStringLiteral("Seconds before displaying answers"));
-    VScroll3->setAccessibleName(QStringLiteral("Seconds before displaying correct answers"));
     connect(VScroll4, &QScrollBar::valueChanged, this, [this](int v) { secondsSpinner(VScroll4, lbldisplayans, m_remembered4, v); });
     connect(VScroll3, &QScrollBar::valueChanged, this, [this](int v) { secondsSpinner(VScroll3, lbldisplaycorr, m_remembered3, v); });
-
-    auto *saveGroup = place(new QGroupBox(QStringLiteral("Click Here to Save Your Configuration"), config), "saver_save_group", 32, 128, 240, 57);
-    cmdok = place(new QPushButton(QStringLiteral("Save Configuration"), saveGroup), "cmdok", 40, 22, 160, 27);
-    cmdok->setFont(msSansSerif(8.25, true));
     connect(cmdok, &QPushButton::clicked, this, &pick_a_quiz::saveConfiguration);
 }
 
@@ -429,7 +277,7 @@ void pick_a_quiz::loadStep()
     if (examFrame) {
         frmCCNASelect->show();
         frmCCNASelect->raise();
-        CCNA_Select[1]->setChecked(true);
+        m_ui->CCNA_Select_1->setChecked(true);
         cmdbackccna->show();
     }
     if (!p.last_fill_error.isEmpty())
@@ -468,7 +316,7 @@ void pick_a_quiz::loadStep()
     describeCount();
     howmany->setText(QString::number(p.plan.bank_size));
     if (examFrame)
-        lblHowMany->setText(QString::number(p.plan.bank_size));
+        m_ui->lblHowMany->setText(QString::number(p.plan.bank_size));
     // 12. Saved options.
     if (saved == QLatin1String("saved")) {
         timeamount->setText(vbTrim(vbStr(readSettingNumber(store, keys::timedminutes))));
@@ -806,7 +654,7 @@ void pick_a_quiz::ccnaSelectClick(int index)
 {
     if (!ccnaSelect(m_program, index))
         return;
-    lblHowMany->setText(QString::number(m_program.plan.bank_size));
+    m_ui->lblHowMany->setText(QString::number(m_program.plan.bank_size));
     howmany->setText(QString::number(m_program.plan.bank_size));
     refillCategoryLists();
 }

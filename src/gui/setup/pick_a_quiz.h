@@ -14,6 +14,11 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <array>
+#include <memory>
+
+namespace Ui {
+class pick_a_quiz;
+}
 
 namespace kz {
 
@@ -26,6 +31,7 @@ class pick_a_quiz : public QMainWindow, public KzWindow {
     Q_OBJECT
 public:
     pick_a_quiz(Program &program, WindowRegistry &windows, QWidget *parent = nullptr);
+    ~pick_a_quiz() override;
     void loadStep() override;
     void unloadStep() override;
 
@@ -58,20 +64,16 @@ public:
     int shownCount(int k) const;
     void selectQuiz(int k);
 
+    // The controls of the form that the other windows and the tests reach.
     QTabWidget *SSTab1;
     // General tab.
-    QGroupBox *Frame3;
     std::array<QRadioButton *, 7> which_quiz{};  // 1..6
     QPushButton *Command1;
     QCheckBox *askwrong;
-    QLabel *Label1, *howmanyq, *Label5, *Label6, *howmany;
+    QLabel *howmanyq, *howmany;
     QScrollBar *VScroll2;
     QPushButton *cmdbackccna;
     QGroupBox *frmCCNASelect;
-    std::array<QRadioButton *, 4> CCNA_Select{};  // 1..3
-    QLabel *Label16, *lblHowMany;
-    QPushButton *cmdNextButton;
-    QLabel *Label7;
     QLineEdit *txtstudentname;
     QPushButton *savesettings, *cmd_reset_user_history;
     QLabel *Kavex_P_A_Q, *PLW_P_A_Q;
@@ -85,7 +87,6 @@ public:
     // Select Categories tab.
     QListWidget *lst_cats_to_ask, *lst_cats_not_to_ask;
     QPushButton *cmd_remove_cat, *cmd_remove_all_cat, *cmd_add_cat, *cmd_add_all_cat, *cmd_start_cat_quiz;
-    QLabel *lbl_cats_to_ask, *lbl_Cats_not_ask, *Label4;
     // Saver tab.
     QLabel *Label12;
     QPushButton *cmdSet, *cmdok;
@@ -103,10 +104,10 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void buildGeneralTab(QWidget *page);
-    void buildOptionsTab(QWidget *page);
-    void buildCategoriesTab(QWidget *page);
-    void buildSaverTab(QWidget *page);
+    void connectGeneralTab();
+    void connectOptionsTab();
+    void connectCategoriesTab();
+    void connectSaverTab();
     void buildMenus();
     void which_quiz_Click(int k);
     void VScroll2_Change(int value);
@@ -121,6 +122,7 @@ private:
     void ccnaSelectClick(int index);
     void activateStep();
 
+    std::unique_ptr<Ui::pick_a_quiz> m_ui;  // the form: pick_a_quiz.ui
     Program &m_program;
     WindowRegistry &m_windows;
     WindowErrorLog m_log;

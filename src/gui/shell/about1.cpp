@@ -1,9 +1,11 @@
 #include "about1.h"
+#include "ui_about1.h"
 
 #include "shell/program.h"
 #include "shell/safefile.h"
 #include "shell/startupfiles.h"
 #include "ui/artwork.h"
+#include "ui/formhelpers.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -13,41 +15,21 @@ namespace kz {
 
 About1::About1(Program &program, WindowRegistry &windows, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
-      m_program(program), m_windows(windows)
+      m_ui(std::make_unique<Ui::About1>()), m_program(program), m_windows(windows)
 {
-    setWindowTitle(QStringLiteral("About"));
-    setFixedSize(334, 325);
+    m_ui->setupUi(this);
+    applyPointSizes(this);
+    Image1 = m_ui->Image1;
+    Text1 = m_ui->Text1;
+    Command3 = m_ui->Command3;
+    Command1 = m_ui->Command1;
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(8, 0, 320, 137);
-    Image1->setScaledContents(true);
     Image1->setPixmap(artwork::aboutPicture(devicePixelRatioF()));
-
-    Text1 = new QPlainTextEdit(this);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(8, 144, 321, 73);
-    Text1->setFrameShape(QFrame::NoFrame);
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Text1->setReadOnly(true);
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setPointSizeF(8.25);
-    Text1->setFont(mono);
     QPalette pal = Text1->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::ToolTipBase));
     pal.setColor(QPalette::Text, pal.color(QPalette::ToolTipText));
     Text1->setPalette(pal);
     Text1->installEventFilter(this);
-    Text1->setAccessibleName(QStringLiteral("Product details"));
-
-    Command3 = new QPushButton(QStringLiteral("&E-Mail Support"), this);
-    Command3->setObjectName(QStringLiteral("Command3"));
-    Command3->setGeometry(8, 232, 113, 25);
-    Command1 = new QPushButton(QStringLiteral("&Close"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(240, 280, 89, 25);
-    Command1->setDefault(true);
 
     connect(Command3, &QPushButton::clicked, this, &About1::Command3_Click);
     connect(Command1, &QPushButton::clicked, this, [this] {
@@ -55,6 +37,8 @@ About1::About1(Program &program, WindowRegistry &windows, QWidget *parent)
         m_windows.unload(WindowId::About1);
     });
 }
+
+About1::~About1() = default;
 
 QString About1::productDetails(const Program &p)
 {

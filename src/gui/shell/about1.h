@@ -6,6 +6,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <memory>
+
+namespace Ui {
+class About1;
+}
 
 namespace kz {
 
@@ -16,8 +21,10 @@ class About1 : public QDialog, public KzWindow {
     Q_OBJECT
 public:
     About1(Program &program, WindowRegistry &windows, QWidget *parent = nullptr);
+    ~About1() override;
     void loadStep() override;
 
+    // The controls of the form (about1.ui).
     QLabel *Image1;
     QPlainTextEdit *Text1;
     QPushButton *Command3;
@@ -31,6 +38,7 @@ private:
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
+    std::unique_ptr<Ui::About1> m_ui;
     Program &m_program;
     WindowRegistry &m_windows;
 };

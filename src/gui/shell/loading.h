@@ -2,6 +2,11 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <memory>
+
+namespace Ui {
+class loading;
+}
 
 namespace kz {
 
@@ -10,8 +15,13 @@ class loading : public QWidget {
     Q_OBJECT
 public:
     explicit loading(QWidget *parent = nullptr);
+    ~loading() override;
+    // The controls of the form (loading.ui).
     QLabel *Label1;
     QLabel *Label2;
+
+private:
+    std::unique_ptr<Ui::loading> m_ui;
 };
 
 }  // namespace kz

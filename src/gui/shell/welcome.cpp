@@ -1,4 +1,5 @@
 #include "welcome.h"
+#include "ui_welcome.h"
 #include "ui/formhelpers.h"
 
 #include "bank/bankfill.h"
@@ -23,129 +24,61 @@
 namespace kz {
 
 namespace {
-QLabel *makeLabel(QLabel *l, const char *name, QRect geometry, const QFont &font)
+// A caption drawn straight on the window's picture. A style sheet takes the
+// label out of its window's palette: it names the text colour itself.
+void seeThrough(QLabel *l, const char *colour = "black")
 {
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(geometry);
-    l->setFont(font);
     l->setAttribute(Qt::WA_TranslucentBackground);
-    // A style sheet takes the label out of its window's palette: it names the
-    // dark text of the white window itself.
-    l->setStyleSheet(QStringLiteral("background: transparent; color: black;"));
-    return l;
+    l->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(QLatin1String(colour)));
 }
 }  // namespace
 
 Welcome::Welcome(Program &program, WindowRegistry &windows, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_program(program), m_windows(windows),
+      m_ui(std::make_unique<Ui::Welcome>()), m_program(program), m_windows(windows),
       m_log(program.seams.clock, QStringLiteral("Welcome"), QStringLiteral("Welcome form load()"))
 {
-    setFixedSize(611, 493);
-    setAutoFillBackground(true);
+    m_ui->setupUi(this);
+    applyPointSizes(this);
     // White with dark text, whatever the desktop's palette.
     setPalette(designedPalette(Qt::white));
     setWindowIcon(artwork::windowIcon());
     const qreal dpr = devicePixelRatioF();
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 750, 583);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(artwork::welcomeBackground(dpr));
-    Image1->setMouseTracking(true);
-    Image1->installEventFilter(this);
+    Image1 = m_ui->Image1;
+    cmd_start_real = m_ui->cmd_start_real;
+    help_command = m_ui->help_command;
+    About = m_ui->About;
+    Command1 = m_ui->Command1;
+    Label6 = m_ui->Label6;
+    test_name = m_ui->test_name;
+    txtTestDescription = m_ui->txtTestDescription;
+    lblLabels_2 = m_ui->lblLabels_2;
+    author_name2 = m_ui->author_name2;
+    Label5 = m_ui->Label5;
+    lRelease = m_ui->lRelease;
+    lblFeedback = m_ui->lblFeedback;
+    lblEULALink = m_ui->lblEULALink;
+    Label7 = m_ui->Label7;
+    lblOEMGreeting = m_ui->lblOEMGreeting;
+    Image2 = m_ui->Image2;
 
-    auto makeButton = [&](const char *name, QRect g, artwork::Button which) {
-        auto *b = new PictureButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(g);
+    Image1->setPixmap(artwork::welcomeBackground(dpr));
+    Image1->installEventFilter(this);
+    const std::pair<PictureButton *, artwork::Button> pictures[] = {
+        {cmd_start_real, artwork::Button::Start}, {help_command, artwork::Button::Help}, {About, artwork::Button::About}, {Command1, artwork::Button::Exit}};
+    for (const auto &[b, which] : pictures) {
         b->setPicture(artwork::button(which, false, dpr));
         b->setHighlightedPicture(artwork::button(which, true, dpr));
         b->setNormalPicture(b->picture());
-        return b;
-    };
-    cmd_start_real = makeButton("cmd_start_real", {256, 400, 121, 49}, artwork::Button::Start);
-    cmd_start_real->setFont(msSansSerif(9.75, true));
-    cmd_start_real->setAccessibleName(QStringLiteral("Start"));
-    cmd_start_real->setAccessibleDescription(QStringLiteral("Opens the quiz setup"));
-    help_command = makeButton("help_command", {536, 360, 65, 25}, artwork::Button::Help);
-    help_command->setAccessibleName(QStringLiteral("Help"));
-    help_command->setAccessibleDescription(QStringLiteral("Opens the user guide in your web browser"));
-    About = makeButton("About", {536, 392, 65, 25}, artwork::Button::About);
-    About->setAccessibleName(QStringLiteral("About"));
-    About->setAccessibleDescription(QStringLiteral("Shows the version and support details"));
-    Command1 = makeButton("Command1", {536, 424, 65, 25}, artwork::Button::Exit);
-    Command1->setAccessibleName(QStringLiteral("Exit"));
-    Command1->setAccessibleDescription(QStringLiteral("Ends the program"));
-
-    Label6 = makeLabel(new QLabel(this), "Label6", {32, 192, 561, 25}, msSansSerif(9.75));
-    Label6->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    test_name = makeLabel(new QLabel(this), "test_name", {32, 216, 561, 57}, msSansSerif(18, true));
-    test_name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    test_name->setWordWrap(true);
-    test_name->setStyleSheet(QStringLiteral("background: transparent; color: blue;"));
-    txtTestDescription = makeLabel(new QLabel(this), "txtTestDescription", {32, 272, 553, 49}, msSansSerif(9.75));
-    txtTestDescription->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    txtTestDescription->setWordWrap(true);
-    txtTestDescription->setTextFormat(Qt::PlainText);  // ampersands shown as typed
-    lblLabels_2 = makeLabel(new QLabel(QStringLiteral("Written by"), this), "lblLabels_2", {216, 328, 73, 17}, msSansSerif(9.75));
-    author_name2 = makeLabel(new QLabel(this), "author_name2", {288, 328, 169, 17}, msSansSerif(9.75));
-    author_name2->setTextFormat(Qt::PlainText);
-    Label5 = makeLabel(new QLabel(QStringLiteral("Release"), this), "Label5", {544, 136, 65, 17}, font());
-    Label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lRelease = makeLabel(new QLabel(this), "lRelease", {544, 152, 65, 17}, msSansSerif(9.75, true));
-    lRelease->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-
-    QFont feedbackFont = msSansSerif(8.25, true);
-    feedbackFont.setUnderline(true);
-    lblFeedback = new ClickLabel(QStringLiteral("Submit Feedback"), this);
-    makeLabel(lblFeedback, "lblFeedback", {472, 344, 57, 33}, feedbackFont);
-    lblFeedback->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblFeedback->setWordWrap(true);
-    lblFeedback->setStyleSheet(QStringLiteral("background: transparent; color: blue;"));
-    lblFeedback->setCursor(Qt::PointingHandCursor);
+    }
+    for (QLabel *l : {Label6, txtTestDescription, lblLabels_2, author_name2, Label5, lRelease, static_cast<QLabel *>(Label7), lblOEMGreeting})
+        seeThrough(l);
+    for (QLabel *l : {test_name, static_cast<QLabel *>(lblFeedback), static_cast<QLabel *>(lblEULALink)})
+        seeThrough(l, "blue");
     lblFeedback->hide();
-
-    QFont eulaFont(QStringLiteral("Verdana"));
-    eulaFont.setPointSizeF(8.25);
-    eulaFont.setBold(true);
-    eulaFont.setUnderline(true);
-    lblEULALink = new ClickLabel(QStringLiteral("EULA"), this);
-    makeLabel(lblEULALink, "lblEULALink", {552, 464, 65, 17}, eulaFont);
-    lblEULALink->setStyleSheet(QStringLiteral("background: transparent; color: blue;"));
-    lblEULALink->setCursor(Qt::PointingHandCursor);
-
-    Label7 = new ClickLabel(this);
-    makeLabel(Label7, "Label7", {8, 368, 169, 129}, font());
-    Label7->setCursor(Qt::PointingHandCursor);
-    Label7->setAccessibleName(QStringLiteral("Money-back guarantee"));
-    // The links are reached with Tab and opened with Enter, like the buttons.
-    for (ClickLabel *link : {lblFeedback, lblEULALink, Label7})
-        link->setFocusPolicy(Qt::TabFocus);
-    lblEULALink->setAccessibleDescription(QStringLiteral("Opens the licence agreement"));
-
-    lblOEMGreeting = makeLabel(new QLabel(this), "lblOEMGreeting", {32, 0, 561, 21}, msSansSerif(12, true));
-    lblOEMGreeting->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblOEMGreeting->hide();
-
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(72, 8, 477, 157);
-    Image2->setFrameShape(QFrame::Box);
-    Image2->setAlignment(Qt::AlignCenter);
     Image2->hide();
-
-    // The picture buttons and links sit above the background.
-    for (QWidget *w : std::initializer_list<QWidget *>{Label7, cmd_start_real, help_command, About, Command1, lblFeedback, lblEULALink})
-        w->raise();
-    // Tab follows the buttons from Start down the right-hand column, then the links.
-    setTabOrder(cmd_start_real, help_command);
-    setTabOrder(help_command, About);
-    setTabOrder(About, Command1);
-    setTabOrder(Command1, lblFeedback);
-    setTabOrder(lblFeedback, lblEULALink);
-    setTabOrder(lblEULALink, Label7);
     new FocusRing(this);
 
     connect(cmd_start_real, &QAbstractButton::clicked, this, &Welcome::start_quiz_click_sub);
@@ -162,6 +95,8 @@ Welcome::Welcome(Program &program, WindowRegistry &windows, QWidget *parent)
     });
     connect(Label7, &ClickLabel::clicked, this, [this] { m_program.seams.shellOpen->open(this, maker::guaranteePage(), 1); });
 }
+
+Welcome::~Welcome() = default;
 
 QList<PictureButton *> Welcome::pictureButtons() const
 {

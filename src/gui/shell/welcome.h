@@ -7,6 +7,11 @@
 
 #include <QLabel>
 #include <QWidget>
+#include <memory>
+
+namespace Ui {
+class Welcome;
+}
 
 namespace kz {
 
@@ -18,10 +23,12 @@ class Welcome : public QWidget, public KzWindow {
     Q_OBJECT
 public:
     Welcome(Program &program, WindowRegistry &windows, QWidget *parent = nullptr);
+    ~Welcome() override;
 
     void loadStep() override;
     void unloadStep() override;
 
+    // The controls of the form (welcome.ui).
     QLabel *Image1;
     PictureButton *cmd_start_real;
     PictureButton *help_command;
@@ -55,6 +62,7 @@ private:
     // A planted name (link, FIFO, device) in place of a start-up file, left alone.
     void activateStep();
 
+    std::unique_ptr<Ui::Welcome> m_ui;
     Program &m_program;
     WindowRegistry &m_windows;
     WindowErrorLog m_log;

@@ -1,4 +1,5 @@
 #include "quest.h"
+#include "ui_quest.h"
 #include "ui/formhelpers.h"
 
 #include "results/finalscore.h"
@@ -36,14 +37,6 @@ namespace kz {
 namespace {
 const QColor kBlueBack(0x2E, 0x76, 0xAB);
 const int kSizes[] = {0, 8, 10, 12, 14, 18, 20};
-const QString kAnswerKeys = QStringLiteral("Alt+A to Alt+F choose an answer, the arrow keys move between the answers, Enter goes on to the next question.");
-
-QLabel *sideLabel(QWidget *parent, const char *name, const QString &text, QRect g, const QFont &f)
-{
-    auto *l = place(new QLabel(text, parent), name, g.x(), g.y(), g.width(), g.height());
-    l->setFont(f);
-    return l;
-}
 
 // Writes the lines of a simulator exchange file, each ended by CR LF, whole or
 // not at all. Returns why a planted name was left alone, or nothing.
@@ -86,90 +79,56 @@ private:
 };
 
 quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
-    : QMainWindow(parent), m_program(program), m_windows(windows),
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::quest>()), m_program(program), m_windows(windows),
       m_log(program.seams.clock, QStringLiteral("quest3"), QStringLiteral("quest form Load()"))
 {
+    m_ui->setupUi(this);
+    applyPointSizes(this);
     setWindowIcon(artwork::windowIcon());
-    auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("background"));
-    central->setAutoFillBackground(true);
-    QPalette pal = central->palette();
+    QPalette pal = m_ui->background->palette();
     pal.setColor(QPalette::Window, kBlueBack);
-    central->setPalette(pal);
-    setCentralWidget(central);
+    m_ui->background->setPalette(pal);
 
-    WebBrowser1 = place(new WebBrowser(central), "WebBrowser1", 0, 0, 625, 385);
+    WebBrowser1 = m_ui->WebBrowser1;
+    Frame1 = m_ui->Frame1;
+    frame2 = m_ui->frame2;
+    Label3 = m_ui->Label3;
+    question_number = m_ui->question_number;
+    Percent_Right = m_ui->Percent_Right;
+    Label2 = m_ui->Label2;
+    score = m_ui->score;
+    Label4 = m_ui->Label4;
+    qid = m_ui->qid;
+    lbltime = m_ui->lbltime;
+    whatdoin = m_ui->whatdoin;
+    Gauge1 = m_ui->Gauge1;
+    the_gauge = m_ui->the_gauge;
+    cluebutton = m_ui->cluebutton;
+    cmdtutor = m_ui->cmdtutor;
+    cmd_buttons = {m_ui->cmd_buttons_0, m_ui->cmd_buttons_1, m_ui->cmd_buttons_2, m_ui->cmd_buttons_3};
+    exhibitbutton = {m_ui->exhibitbutton_0, m_ui->exhibitbutton_1, m_ui->exhibitbutton_2};
+    diagrambutton = {m_ui->diagrambutton_0, m_ui->diagrambutton_1, m_ui->diagrambutton_2};
+
     connect(WebBrowser1, &WebBrowser::completed, this, [this] { m_program.run.page_loaded = true; });
     connect(WebBrowser1, &WebBrowser::openExternally, this,
             [this](const QString &target) { m_program.seams.shellOpen->open(this, target, 1); });
     WebBrowser1->folders = [this] { return QStringList{m_program.install.resource_folder, m_program.install.program_folder}; };
 
-    Frame1 = place(new QWidget(central), "Frame1", 624, 0, 49, 385);
-    Frame1->setAutoFillBackground(true);
     // The white panel keeps its dark text on a dark desktop too.
     Frame1->setPalette(designedPalette(Qt::white));
-    Frame1->setAccessibleName(QStringLiteral("Question number and score"));
-    const QFont small = fontOf("Arial", 8.25, false);
-    Label3 = sideLabel(Frame1, "Label3", QStringLiteral("QUEST #"), {0, 8, 49, 17}, fontOf("Arial", 8.25, true));
-    Label3->setAlignment(Qt::AlignCenter);
-    question_number = sideLabel(Frame1, "question_number", QString(), {0, 24, 49, 25}, fontOf("Arial", 13.5, true));
-    question_number->setAlignment(Qt::AlignCenter);
-    Gauge1 = place(new QWidget(Frame1), "Gauge1", 8, 64, 33, 145);
-    Gauge1->setAutoFillBackground(true);
     QPalette navy = Gauge1->palette();
     navy.setColor(QPalette::Window, QColor(0, 0, 128));
     Gauge1->setPalette(navy);
-    Gauge1->hide();
-    the_gauge = place(new QWidget(Frame1), "the_gauge", 8, 64, 33, 145);
-    the_gauge->setAutoFillBackground(true);
     QPalette red = the_gauge->palette();
     red.setColor(QPalette::Window, Qt::red);
     the_gauge->setPalette(red);
-    the_gauge->hide();
-    // The score lines start a little left of the panel's other labels, so that
-    // "SCORE:" and a score such as "228/228" fit the 49-pixel panel whole.
-    Percent_Right = sideLabel(Frame1, "Percent_Right", QStringLiteral("0%"), {3, 216, 46, 17}, small);
-    Label2 = sideLabel(Frame1, "Label2", QStringLiteral("SCORE:"), {3, 240, 46, 17}, small);
-    score = sideLabel(Frame1, "score", QStringLiteral("0/0"), {3, 256, 46, 17}, small);
-    Label4 = sideLabel(Frame1, "Label4", QStringLiteral("QID:"), {8, 272, 33, 17}, small);
-    qid = sideLabel(Frame1, "qid", QString(), {8, 288, 33, 17}, small);
-    lbltimeleft = sideLabel(Frame1, "lbltimeleft", QStringLiteral("TIME LEFT:"), {8, 312, 33, 25}, small);
-    lbltimeleft->setWordWrap(true);
-    lbltime = sideLabel(Frame1, "lbltime", QString(), {8, 344, 33, 41}, small);
-    lbltime->setWordWrap(true);
-    lbltimeleft->hide();
-    lbltime->hide();
-    sidePicture = place(new QLabel(Frame1), "sidePicture", 0, 300, 49, 85);
-    sidePicture->setScaledContents(true);
-    sidePicture->hide();
-
-    frame2 = place(new QWidget(central), "frame2", 0, 392, 673, 65);
-    whatdoin = sideLabel(frame2, "whatdoin", QString(), {8, 0, 516, 25}, small);
-    whatdoin->setAlignment(Qt::AlignCenter);
     whatdoin->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    const QFont barFont = fontOf("Arial", 8.25, true);
-    cluebutton = place(new QPushButton(QStringLiteral("CLUE"), frame2), "cluebutton", 8, 16, 49, 25);
-    cmdtutor = place(new QPushButton(QStringLiteral("Online Tutor"), frame2), "cmdtutor", 56, 16, 81, 25);
-    cmdtutor->setToolTip(QStringLiteral("Launches a web browser for a brief presentation."));
-    const char *captions[] = {"&Next ->", "<- Bac&k", "Launch Simulator", "Launch Drag and Drop"};
-    const QRect geometries[] = {{592, 24, 73, 25}, {520, 24, 73, 25}, {136, 16, 129, 25}, {264, 16, 145, 25}};
-    for (int i = 0; i < 4; ++i) {
-        cmd_buttons[i] = place(new QPushButton(QString::fromLatin1(captions[i]), frame2), qPrintable(QStringLiteral("cmd_buttons_%1").arg(i)),
-                               geometries[i].x(), geometries[i].y(), geometries[i].width(), geometries[i].height());
-        cmd_buttons[i]->setFont(fontOf("MS Sans Serif", 8.25, true));
-    }
-    cmd_buttons[0]->setDefault(true);
-    cmd_buttons[2]->hide();
-    cmd_buttons[3]->hide();
+    // Shown only while they have something to show.
+    for (QWidget *w : std::initializer_list<QWidget *>{Gauge1, the_gauge, m_ui->lbltimeleft, lbltime, m_ui->sidePicture, cmd_buttons[2], cmd_buttons[3]})
+        w->hide();
     for (int i = 0; i < 3; ++i) {
-        exhibitbutton[i] = place(new QPushButton(QStringLiteral("Exhibit %1").arg(i + 1), frame2),
-                                 qPrintable(QStringLiteral("exhibitbutton_%1").arg(i)), 8 + 64 * i, 40, 65, 25);
-        diagrambutton[i] = place(new QPushButton(QStringLiteral("Diagram %1").arg(i + 1), frame2),
-                                 qPrintable(QStringLiteral("diagrambutton_%1").arg(i)), 200 + 64 * i, 40, 65, 25);
         exhibitbutton[i]->hide();
         diagrambutton[i]->hide();
-        for (QPushButton *b : {exhibitbutton[i], diagrambutton[i]})
-            b->setFont(barFont);
         connect(exhibitbutton[i], &QPushButton::clicked, this, [this, i] {
             const QString file = m_program.run.working.exhibits[i + 1];
             if (file.isEmpty())
@@ -187,9 +146,6 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
                 w->showFile(m_program.install.resource_folder + file, QStringLiteral("Diagram %1").arg(i + 1));
         });
     }
-    for (QPushButton *b : {cluebutton, cmdtutor})
-        b->setFont(barFont);
-    describeControls();
 
     connect(cmd_buttons[0], &QPushButton::clicked, this, &quest::next_click);
     connect(cmd_buttons[1], &QPushButton::clicked, this, &quest::back_click);
@@ -213,29 +169,16 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
     connect(Timer1, &QTimer::timeout, this, &quest::timer1_timer);
 
     buildMenus();
-    resize(672, 460 + menuBar()->sizeHint().height());
+    // The form's size is the area below the menu bar.
+    resize(width(), height() + menuBar()->sizeHint().height());
     // The given minimum of 636 x 464 counts the window frame (8 x 27 pixels).
     setMinimumSize(636 - 8, 464 - 27);
     qApp->installEventFilter(this);
     new DefaultButtonKeys(this, [this] { return cmd_buttons[0]; });
-    new FocusRing(central);
+    new FocusRing(m_ui->background);
 }
 
-void quest::describeControls()
-{
-    WebBrowser1->setAccessibleName(QStringLiteral("Question"));
-    WebBrowser1->setAccessibleDescription(kAnswerKeys);
-    cmd_buttons[0]->setAccessibleDescription(QStringLiteral("Judges your answer and shows the next question (Enter)"));
-    cmd_buttons[1]->setAccessibleDescription(QStringLiteral("Goes back to the previous question (Alt+K)"));
-    cmd_buttons[2]->setAccessibleDescription(QStringLiteral("Starts the simulator for this task"));
-    cmd_buttons[3]->setAccessibleDescription(QStringLiteral("Starts the drag-and-drop exercise for this task"));
-    cluebutton->setAccessibleName(QStringLiteral("Clue"));
-    cluebutton->setAccessibleDescription(QStringLiteral("Shows a clue for this question"));
-    for (int i = 0; i < 3; ++i) {
-        exhibitbutton[i]->setAccessibleDescription(QStringLiteral("Opens exhibit %1 of this question").arg(i + 1));
-        diagrambutton[i]->setAccessibleDescription(QStringLiteral("Opens diagram %1 of this question").arg(i + 1));
-    }
-}
+quest::~quest() = default;
 
 void quest::buildMenus()
 {
@@ -445,8 +388,8 @@ void quest::loadStep()
     if (p.edition.partner_code == QLatin1String("plw")) {
         QPixmap pm;
         if (pm.load(p.install.program_folder + QStringLiteral("plumwerksside.jpg"))) {
-            sidePicture->setPixmap(pm);
-            sidePicture->show();
+            m_ui->sidePicture->setPixmap(pm);
+            m_ui->sidePicture->show();
         } else {
             m_log.failure(errFileNotFound, QStringLiteral("quest form Load()"));
         }

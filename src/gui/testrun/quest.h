@@ -12,6 +12,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <array>
+#include <memory>
+
+namespace Ui {
+class quest;
+}
 
 namespace kz {
 
@@ -23,6 +28,7 @@ class quest : public QMainWindow, public KzWindow, public TestWindow {
     Q_OBJECT
 public:
     quest(Program &program, WindowRegistry &windows, QWidget *parent = nullptr);
+    ~quest() override;
     void loadStep() override;
     void unloadStep() override;
 
@@ -41,16 +47,18 @@ public:
     void launch_dispatch();
     QString statusLine(bool atLoad) const;
 
+    // The controls of the form that the other windows and the tests reach.
+    // Percent_Right, Label2 and score start a little left of the side panel's
+    // other labels, so that "SCORE:" and a score such as "228/228" fit whole.
     WebBrowser *WebBrowser1;
     QWidget *Frame1, *frame2;
-    QLabel *Label3, *question_number, *Percent_Right, *Label2, *score, *Label4, *qid, *lbltimeleft, *lbltime, *whatdoin;
+    QLabel *Label3, *question_number, *Percent_Right, *Label2, *score, *Label4, *qid, *lbltime, *whatdoin;
     QWidget *Gauge1, *the_gauge;
     QPushButton *cluebutton, *cmdtutor;
     std::array<QPushButton *, 4> cmd_buttons{};  // 0 Next, 1 Back, 2 Launch Simulator, 3 Launch Drag and Drop
     std::array<QPushButton *, 3> exhibitbutton{};
     std::array<QPushButton *, 3> diagrambutton{};
     QTimer *Timer1;
-    QLabel *sidePicture;
 
     QAction *menu_printquestion, *menu_quittest, *menu_exit, *menu_showwrong, *menu_showright, *menu_backbutton,
         *menu_shownumanswer, *mnuEmbed, *mnu_answer_at_top, *mnu_answer_at_bottom, *mnuSavefont, *menu_contents,
@@ -67,7 +75,6 @@ protected:
 private:
     // The rules of the running test, over the program's test state.
     TestRun testRun();
-    void describeControls();
     void focusForAnswer();
     void buildMenus();
     void storeAnswer(bool forBack);
@@ -106,6 +113,7 @@ private:
     bool m_resultsPending = false;
     bool m_ended = false;
 
+    std::unique_ptr<Ui::quest> m_ui;  // the form: quest.ui
     Program &m_program;
     WindowRegistry &m_windows;
     WindowErrorLog m_log;

@@ -1,4 +1,6 @@
 #include "theanswer.h"
+#include "ui_theanswer.h"
+#include "ui/formhelpers.h"
 
 #include "shell/conversions.h"
 #include "shell/maker.h"
@@ -22,14 +24,6 @@ namespace kz {
 namespace {
 const QColor kBlueBack(0x2E, 0x76, 0xAB);
 const QString Q = QStringLiteral("\"");
-
-QFont fontOf(const char *family, qreal points, bool bold)
-{
-    QFont f(QString::fromLatin1(family));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 void blueBackground(QWidget *w)
 {
@@ -163,44 +157,23 @@ QString feedbackTarget(const Program &p)
 
 theanswer::theanswer(Program &program, WindowRegistry &windows, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
-      m_program(program), m_windows(windows)
+      m_ui(std::make_unique<Ui::theanswer>()), m_program(program), m_windows(windows)
 {
-    setWindowTitle(QStringLiteral("The Answer"));
+    m_ui->setupUi(this);
+    applyPointSizes(this);
     setWindowIcon(artwork::windowIcon());
     blueBackground(this);
-    setFont(fontOf("Courier New", 8.25, false));
-    resize(630, 443);
-    setMinimumSize(636 - 6, 443);
-    text1 = new WebBrowser(this);
-    text1->setObjectName(QStringLiteral("text1"));
-    text1->setGeometry(8, 8, 617, 361);
+    text1 = m_ui->text1;
+    Frame1 = m_ui->Frame1;
+    Command1 = m_ui->Command1;
+    webcmd = m_ui->webcmd;
+    Command2 = m_ui->Command2;
+    cmdtutor = m_ui->cmdtutor;
+    Closeb = m_ui->Closeb;
+    blueBackground(Frame1);
     connect(text1, &WebBrowser::completed, this, [this] { m_program.run.page_loaded = true; });
     connect(text1, &WebBrowser::openExternally, this, [this](const QString &t) { m_program.seams.shellOpen->open(this, t, 1); });
     text1->folders = [this] { return QStringList{m_program.install.resource_folder, m_program.install.program_folder}; };
-    Frame1 = new QWidget(this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(7, 368, 617, 73);
-    blueBackground(Frame1);
-    auto button = [&](const char *name, const char *text, QRect g) {
-        auto *b = new QPushButton(QString::fromLatin1(text), Frame1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(g);
-        b->setAutoDefault(false);
-        return b;
-    };
-    Command1 = button("Command1", "&E-mail feedback to author", {8, 16, 241, 25});
-    webcmd = button("webcmd", "&Jump to WEB Link", {8, 40, 241, 25});
-    Command2 = button("Command2", "&Print", {272, 24, 73, 33});
-    cmdtutor = button("cmdtutor", "Online Tutor", {368, 24, 73, 33});
-    cmdtutor->setFont(fontOf("Arial", 8.25, true));
-    cmdtutor->setToolTip(QStringLiteral("Launches a web browser for a brief presentation."));
-    Closeb = button("Closeb", "&Close", {472, 24, 137, 33});
-    Closeb->setFont(fontOf("MS Sans Serif", 8.25, true));
-    Closeb->setDefault(true);
-    text1->setAccessibleName(QStringLiteral("Answer and explanation"));
-    Closeb->setAccessibleDescription(QStringLiteral("Closes the answer and goes on with the test (Enter or Esc)"));
-    webcmd->setAccessibleDescription(QStringLiteral("Opens the reference in your web browser"));
-    Command2->setAccessibleDescription(QStringLiteral("Prints this answer"));
     new FocusRing(this);
     // Enter and Esc close the window from inside the explanation too, as from a
     // button; the page would keep Esc for itself.
@@ -240,6 +213,8 @@ void theanswer::loadStep()
     m_barDistance = height() - Frame1->y();
     centreWindow(this);
 }
+
+theanswer::~theanswer() = default;
 
 void theanswer::showEvent(QShowEvent *e)
 {

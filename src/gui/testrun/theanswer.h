@@ -6,6 +6,11 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <memory>
+
+namespace Ui {
+class theanswer;
+}
 
 namespace kz {
 
@@ -18,6 +23,7 @@ class theanswer : public QDialog, public KzWindow {
     Q_OBJECT
 public:
     theanswer(Program &program, WindowRegistry &windows, QWidget *parent = nullptr);
+    ~theanswer() override;
     void loadStep() override;
 
     // Completes the composed text and writes it into the page.
@@ -27,6 +33,7 @@ public:
     void Command2_Click();
 
     QString webLink;
+    // The controls of the form (theanswer.ui).
     WebBrowser *text1;
     QWidget *Frame1;
     QPushButton *Command1, *webcmd, *Command2, *cmdtutor, *Closeb;
@@ -37,6 +44,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    std::unique_ptr<Ui::theanswer> m_ui;
     Program &m_program;
     WindowRegistry &m_windows;
     int m_widthDiff = 0, m_heightDiff = 0, m_barDistance = 0;
