@@ -18,6 +18,19 @@ DEB_PACKAGES += libqt6sql6-sqlite qt6-charts-dev
 
 PREFIX ?= $(HOME)/.local
 
+# Installs those of the Debian packages $(1) that are not installed yet.
+define install_missing
+@missing=""; \
+for p in $(1); do \
+	dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+done; \
+if [ -n "$$missing" ]; then \
+	echo "Installing Debian packages:$$missing"; \
+	$(SUDO) apt-get update && \
+	$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+fi
+endef
+
 .PHONY: run test build deps diagrams clean install uninstall bench screenshots fuzz
 
 run: build
@@ -44,15 +57,7 @@ build: deps
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 deps:
-	@missing=""; \
-	for p in $(DEB_PACKAGES); do \
-		dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-		echo "Installing Debian packages:$$missing"; \
-		$(SUDO) apt-get update && \
-		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
-	fi
+	$(call install_missing,$(DEB_PACKAGES))
 
 # Runs every libFuzzer driver of fuzz/ for FUZZ_SECONDS seconds each (or only
 # FUZZ_TARGETS) in a clang build of its own, after installing clang and its
@@ -64,15 +69,7 @@ FUZZ_TARGETS ?=
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 fuzz: deps
-	@missing=""; \
-	for p in $(FUZZ_PACKAGES); do \
-		dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-		echo "Installing Debian packages:$$missing"; \
-		$(SUDO) apt-get update && \
-		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
-	fi
+	$(call install_missing,$(FUZZ_PACKAGES))
 	cmake -S . -B $(FUZZ_BUILD_DIR) -C fuzz/cache.cmake
 	cmake --build $(FUZZ_BUILD_DIR) --target fuzzers -j $(JOBS)
 	sh fuzz/run.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)

@@ -392,50 +392,54 @@ int main(int argc, char *argv[])
         const int runs = qMax(1, args.value(QStringLiteral("memory-runs")).toInt());
         std::printf("\n== Peak memory of the process tree (%d runs each, every 50 ms)\n", runs);
         const QString page = run.work.filePath(QStringLiteral("page1.htm"));
-        std::vector<double> rss, pss, hwm, bareRss, barePss, bareHwm;
-        int procs = 0, bareProcs = 0;
+        // The peaks of one process tree, run after run.
+        struct Peaks {
+            explicit Peaks(const char *w) : what(w) {}
+            const char *what;
+            std::vector<double> rss, pss, hwm;
+            int processes = 0;
+        };
+        Peaks ours("test run"), bare("bare view");
+        // Keeps the peaks of a run that went through; says so of one that did not.
+        auto keep = [&](Peaks &peaks, const Runner::Memory &m, bool first) {
+            if (!m.ok) {
+                std::printf("  the %s failed:\n%s\n", peaks.what, qPrintable(m.output));
+                allRan = false;
+                return false;
+            }
+            peaks.rss.push_back(m.peakRssMiB);
+            peaks.pss.push_back(m.peakPssMiB);
+            peaks.hwm.push_back(m.hwmSumMiB);
+            peaks.processes = qMax(peaks.processes, m.maxProcesses);
+            if (first)
+                std::printf("  %s, peak RSS of each process: %s\n", peaks.what, qPrintable(m.perProcess.join(QStringLiteral(", "))));
+            return true;
+        };
         QString base;
         for (int i = 0; i < runs; ++i) {
             const auto m = run.sampleTree(run.benchDir + QStringLiteral("bench_testrun"),
                                           {QStringLiteral("--memory"), QStringLiteral("--dump-page"), page});
-            if (!m.ok) {
-                std::printf("  the test run failed:\n%s\n", qPrintable(m.output));
-                allRan = false;
+            if (!keep(ours, m, i == 0))
                 break;
-            }
             for (const QString &l : m.output.split(QLatin1Char('\n'))) {
                 if (l.startsWith(QLatin1String("base: ")))
                     base = l.mid(6);
             }
-            rss.push_back(m.peakRssMiB);
-            pss.push_back(m.peakPssMiB);
-            hwm.push_back(m.hwmSumMiB);
-            procs = qMax(procs, m.maxProcesses);
-            if (i == 0)
-                std::printf("  test run, peak RSS of each process: %s\n", qPrintable(m.perProcess.join(QStringLiteral(", "))));
             const auto b = run.sampleTree(run.benchDir + QStringLiteral("bench_bare_view"),
                                           {QStringLiteral("--page"), page, QStringLiteral("--base"), base});
-            if (!b.ok) {
-                std::printf("  the bare view failed:\n%s\n", qPrintable(b.output));
-                allRan = false;
+            if (!keep(bare, b, i == 0))
                 break;
-            }
-            bareRss.push_back(b.peakRssMiB);
-            barePss.push_back(b.peakPssMiB);
-            bareHwm.push_back(b.hwmSumMiB);
-            bareProcs = qMax(bareProcs, b.maxProcesses);
-            if (i == 0)
-                std::printf("  bare view, peak RSS of each process: %s\n", qPrintable(b.perProcess.join(QStringLiteral(", "))));
         }
-        if (!rss.empty() && !bareRss.empty()) {
-            std::printf("  processes in the tree: test run up to %d, bare view up to %d\n", procs, bareProcs);
-            const auto o = kzbench::stats(rss), b = kzbench::stats(bareRss), op = kzbench::stats(pss), bp = kzbench::stats(barePss);
+        if (!ours.rss.empty() && !bare.rss.empty()) {
+            std::printf("  processes in the tree: test run up to %d, bare view up to %d\n", ours.processes, bare.processes);
+            const auto o = kzbench::stats(ours.rss), b = kzbench::stats(bare.rss), op = kzbench::stats(ours.pss),
+                       bp = kzbench::stats(bare.pss);
             kzbench::printStats("test run: peak of summed VmRSS", o, "MiB");
             kzbench::printStats("bare view: peak of summed VmRSS", b, "MiB");
             kzbench::printStats("test run: peak of summed Pss", op, "MiB");
             kzbench::printStats("bare view: peak of summed Pss", bp, "MiB");
-            kzbench::printStats("test run: sum of VmHWM", kzbench::stats(hwm), "MiB");
-            kzbench::printStats("bare view: sum of VmHWM", kzbench::stats(bareHwm), "MiB");
+            kzbench::printStats("test run: sum of VmHWM", kzbench::stats(ours.hwm), "MiB");
+            kzbench::printStats("bare view: sum of VmHWM", kzbench::stats(bare.hwm), "MiB");
             addRow(QStringLiteral("Peak memory, process tree, summed RSS (vs bare view)"), QStringLiteral("MiB"), o.median, b.median,
                    o.median / b.median, QStringLiteral("<= 1.3 x bare"), o.median / b.median <= 1.3);
             addRow(QStringLiteral("Peak memory, process tree, summed PSS (vs bare view)"), QStringLiteral("MiB"), op.median, bp.median,

@@ -20,18 +20,15 @@
 
 #include "testrun/theanswer.h"
 #include "testrun/webbrowser.h"
-#include "ui/webengineprep.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFont>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTextStream>
 #include <QWebEngineView>
 #include <functional>
-#include <unistd.h>
 
 using namespace kzbench;
 
@@ -264,13 +261,6 @@ struct Figures {
     double firstStart = -1;
 };
 
-QString binFolder(const QCommandLineParser &args)
-{
-    if (args.isSet(QStringLiteral("bin")))
-        return QDir(args.value(QStringLiteral("bin"))).absolutePath() + QLatin1Char('/');
-    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath() + QLatin1Char('/');
-}
-
 bool isTestBrowser(QWidget *w)
 {
     return w->objectName() == QLatin1String("WebBrowser1") && qobject_cast<kz::quest *>(w->window());
@@ -409,14 +399,7 @@ void row(const QString &what, const Stats &ours, const Stats &ref, const QString
 
 int main(int argc, char *argv[])
 {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    kz::prepareWebEngine();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(kz::maker::programTitle);
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
-    kz::WebBrowser::warmUp();
+    const auto app = kzbench::startAsMain(argc, argv);
 
     QCommandLineParser args;
     args.addOption({QStringLiteral("tests"), QStringLiteral("Whole tests to run."), QStringLiteral("n"), QStringLiteral("5")});
@@ -425,7 +408,7 @@ int main(int argc, char *argv[])
     args.addOption({QStringLiteral("bin"), QStringLiteral("Program folder (default: ../bin beside this program)."), QStringLiteral("dir")});
     args.addOption({QStringLiteral("dump"), QStringLiteral("Write pictures of the watched regions here."), QStringLiteral("dir")});
     args.addOption({QStringLiteral("verbose"), QStringLiteral("Print the time of every change of every Next.")});
-    args.process(app);
+    args.process(*app);
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         std::printf("bench_pixels needs an X server (QT_QPA_PLATFORM=xcb), not %s\n", qPrintable(QGuiApplication::platformName()));
         return 1;

@@ -10,99 +10,31 @@
 //   bench_study [--tests N] [--opens N] [--bin DIR]
 
 #include "benchutil.h"
+#include "testsession.h"
 
-#include "setup/pick_a_quiz.h"
-#include "shell/program.h"
-#include "shell/settingsstore.h"
-#include "shell/welcome.h"
 #include "study/studyprogress.h"
 #include "study/studysession.h"
-#include "testrun/quest.h"
-#include "ui/realseams.h"
-#include "ui/windowregistry.h"
-#include "ui/windows.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QRadioButton>
-#include <QTemporaryDir>
 #include <QWindow>
 #include <memory>
 #include <unistd.h>
 
 namespace {
 
-class OkDialogs final : public kz::Dialogs {
-public:
-    Answer messageBox(QObject *, const QString &, int, const QString &) override { return Ok; }
-    QString inputBox(QObject *, const QString &, const QString &, const QString &) override { return {}; }
-};
-
-class KeepRunning final : public kz::AppControl {
-public:
-    void endProcess(int) override { }
-};
-
-double msSince(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-struct Session {
-    QTemporaryDir dir;
-    QString oldDir = QDir::currentPath();
-    kz::Program program;
-    std::unique_ptr<kz::WindowRegistry> windows;
-
-    explicit Session(const QString &binDir)
-    {
-        QDir::setCurrent(dir.path());
-        program.install.executable_folder = binDir;
-        program.seams.dialogs = std::make_unique<OkDialogs>();
-        program.seams.app = std::make_unique<KeepRunning>();
-        program.seams.shellOpen = std::make_unique<kz::DesktopShellOpen>();
-        program.seams.settings = std::make_unique<kz::QSettingsStore>(dir.filePath(QStringLiteral("settings")));
-    }
-    ~Session()
-    {
-        windows.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QDir::setCurrent(oldDir);
-    }
-    kz::pick_a_quiz *openSetup()
-    {
-        windows.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        windows = std::make_unique<kz::WindowRegistry>(program);
-        kz::registerWindows(program, *windows);
-        windows->load(kz::WindowId::Welcome);
-        windows->show(kz::WindowId::Welcome);
-        settle(300);
-        auto *welcome = qobject_cast<kz::Welcome *>(windows->window(kz::WindowId::Welcome));
-        if (!welcome)
-            return nullptr;
-        welcome->cmd_start_real->click();
-        return qobject_cast<kz::pick_a_quiz *>(windows->window(kz::WindowId::pick_a_quiz));
-    }
-};
+using kzbench::msSince;
+using kzbench::Session;
+using kzbench::settle;
 
 // Quiz A with the answer windows off, then every Next; the click times. The
 // Nexts take turns recording and not, so both meet the same machine load.
 bool runTest(Session &s, const std::shared_ptr<kz::study::StudySession> &recording, int turn, std::vector<double> &without,
              std::vector<double> &with)
 {
-    kz::pick_a_quiz *setup = s.openSetup();
+    kz::pick_a_quiz *setup = s.openSetup(300);
     if (!setup)
         return false;
     setup->which_quiz[1]->click();
@@ -181,14 +113,12 @@ int main(int argc, char *argv[])
     args.addOption({QStringLiteral("opens"), QStringLiteral("Opens of the progress window."), QStringLiteral("n"), QStringLiteral("10")});
     args.addOption({QStringLiteral("bin"), QStringLiteral("The program folder."), QStringLiteral("dir")});
     args.process(app);
-    const QString bin = args.isSet(QStringLiteral("bin"))
-        ? QDir(args.value(QStringLiteral("bin"))).absolutePath() + QLatin1Char('/')
-        : QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath() + QLatin1Char('/');
+    const QString bin = kzbench::binFolder(args);
     const int tests = qMax(1, args.value(QStringLiteral("tests")).toInt());
     const int opens = qMax(1, args.value(QStringLiteral("opens")).toInt());
 
     Session s(bin);
-    if (!s.openSetup()) {
+    if (!s.openSetup(300)) {
         std::printf("the setup window did not open (program folder %s)\n", qPrintable(bin));
         return 1;
     }

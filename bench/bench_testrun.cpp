@@ -13,17 +13,14 @@
 #include "webprobe.h"
 
 #include "testrun/webbrowser.h"
-#include "ui/webengineprep.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFont>
 #include <QTextStream>
 #include <QWebEngineView>
-#include <unistd.h>
 
 using namespace kzbench;
 
@@ -153,13 +150,6 @@ void breakdown(const QString &blank, const QString &page, int runs)
     kzbench::printStats("one script round trip (evaluate)", kzbench::stats(roundTrip), "ms");
 }
 
-QString binFolder(const QCommandLineParser &args)
-{
-    if (args.isSet(QStringLiteral("bin")))
-        return QDir(args.value(QStringLiteral("bin"))).absolutePath() + QLatin1Char('/');
-    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath() + QLatin1Char('/');
-}
-
 int memoryRun(const QCommandLineParser &args)
 {
     Session s(binFolder(args));
@@ -261,21 +251,13 @@ int measureRun(const QCommandLineParser &args)
 
 int main(int argc, char *argv[])
 {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    kz::prepareWebEngine();
-    QApplication app(argc, argv);
-    // As Main sets them up.
-    QApplication::setApplicationName(kz::maker::programTitle);
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
-    kz::WebBrowser::warmUp();
+    const auto app = kzbench::startAsMain(argc, argv);
 
     QCommandLineParser args;
     args.addOption({QStringLiteral("tests"), QStringLiteral("Whole tests to run."), QStringLiteral("n"), QStringLiteral("5")});
     args.addOption({QStringLiteral("bin"), QStringLiteral("Program folder (default: ../bin beside this program)."), QStringLiteral("dir")});
     args.addOption({QStringLiteral("memory"), QStringLiteral("Run one test only, nothing else.")});
     args.addOption({QStringLiteral("dump-page"), QStringLiteral("With --memory: write the first page here."), QStringLiteral("file")});
-    args.process(app);
+    args.process(*app);
     return args.isSet(QStringLiteral("memory")) ? memoryRun(args) : measureRun(args);
 }

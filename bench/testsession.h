@@ -16,18 +16,23 @@
 #include "testrun/pages.h"
 #include "testrun/testrun.h"
 #include "testrun/quest.h"
+#include "testrun/webbrowser.h"
 #include "ui/realseams.h"
+#include "ui/webengineprep.h"
 #include "ui/windowregistry.h"
 #include "ui/windows.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <memory>
+#include <unistd.h>
 
 namespace kzbench {
 
@@ -51,6 +56,30 @@ public:
 inline double msSince(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The application as Main sets it up: the web engine's switches before it
+// exists (as root, without the engine's sandbox), then the program's name and
+// fonts; and the engine started, so no figure holds its cold start.
+inline std::unique_ptr<QApplication> startAsMain(int &argc, char **argv)
+{
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    kz::prepareWebEngine();
+    auto app = std::make_unique<QApplication>(argc, argv);
+    QApplication::setApplicationName(kz::maker::programTitle);
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
+    kz::WebBrowser::warmUp();
+    return app;
+}
+
+// The program folder of the option "bin", by default ../bin beside the benchmark.
+inline QString binFolder(const QCommandLineParser &args)
+{
+    if (args.isSet(QStringLiteral("bin")))
+        return QDir(args.value(QStringLiteral("bin"))).absolutePath() + QLatin1Char('/');
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin")).absolutePath() + QLatin1Char('/');
 }
 
 // The page the test window wrote for the question on screen, built from the

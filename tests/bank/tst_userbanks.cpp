@@ -35,15 +35,11 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-quint32 fnv1a(const QByteArray &bytes)
-{
-    quint32 h = 2166136261u;
-    for (char c : bytes) {
-        h ^= quint8(c);
-        h *= 16777619u;
-    }
-    return h;
-}
+// The 32-bit FNV-1a hashes of two bank names. A user bank's product number is
+// derived from its name and kept in the student's files, so the hash is pinned
+// here as numbers: a changed hash would give every bank a new number.
+constexpr quint32 kHashNetworking = 0x58a1d8fbu;  // "networking"
+constexpr quint32 kHashMine = 0x7e89edb6u;        // "mine"
 }  // namespace
 
 class TestUserBanks : public QObject {
@@ -104,7 +100,7 @@ private slots:
             QVERIFY(n != QLatin1String("70042") && n != QLatin1String("50011"));
         }
         QVERIFY(first != second);
-        QCOMPARE(first, QString::number(kUserProductFirst + fnv1a("networking") % kUserProductCount));
+        QCOMPARE(first, QString::number(kUserProductFirst + kHashNetworking % kUserProductCount));
         // Another run, the same file changed: converted again, same number.
         writeFile(a, fourQuestions("Changed "));
         UserBankStore later;
@@ -118,11 +114,11 @@ private slots:
     void productNumberCollision()
     {
         UserBankStore store;
-        const QString wanted = QString::number(kUserProductFirst + fnv1a("mine") % kUserProductCount);
+        const QString wanted = QString::number(kUserProductFirst + kHashMine % kUserProductCount);
         const QString squatter = store.root() + QStringLiteral("/other/bank.json");
         writeFile(squatter, "{\"header\":{\"product_number\":\"" + wanted.toUtf8() + "\",\"title_name\":\"other\"},\"question_count\":4}");
         QCOMPARE(store.productNumberFor(QStringLiteral("mine")),
-                 QString::number(kUserProductFirst + (fnv1a("mine") + 1) % kUserProductCount));
+                 QString::number(kUserProductFirst + (kHashMine + 1) % kUserProductCount));
     }
 
     // Two files of one name from different folders make two banks.

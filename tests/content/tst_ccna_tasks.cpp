@@ -7,6 +7,7 @@
 #include "bank/bankfill.h"
 #include "bank/banklibrary.h"
 #include "bank/records.h"
+#include "dndtools.h"
 #include "doubles.h"
 #include "merrox/ipaddressedit.h"
 #include "merrox/merroxwindow.h"
@@ -23,6 +24,9 @@
 #include <QRegularExpression>
 
 using namespace kz;
+using kz::test::checkItemPlace;
+using kz::test::solve;
+using kz::test::spoil;
 
 namespace {
 
@@ -171,32 +175,6 @@ bool lineIsRight(const QString &line, const QString &outIni)
 }
 
 // ----- drag and drop and the workstation -----
-
-// Puts every item where the definition says it belongs.
-void solve(dnd::Board &b)
-{
-    const dnd::Exercise &ex = b.exercise();
-    if (ex.kind == dnd::Kind::Match) {
-        for (int i = 0; i < ex.items.size(); ++i)
-            b.place(i, ex.items.at(i).answer);
-        return;
-    }
-    for (int k = 1; k <= ex.items.size(); ++k) {
-        for (int i = 0; i < ex.items.size(); ++i) {
-            if (ex.items.at(i).answer == k)
-                b.place(i, 1);
-        }
-    }
-}
-
-// One item in a wrong place: on the next target, or (order) one step too late.
-bool spoil(dnd::Board &b)
-{
-    const int item = b.itemsIn(1).first();
-    if (b.exercise().kind == dnd::Kind::Order)
-        return b.shift(item, 1);
-    return b.place(item, b.binCount() > 2 ? 2 : 0);
-}
 
 QString pressDone(QWidget *w)
 {
@@ -491,17 +469,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, item);
         QFETCH(QString, where);
-        const dnd::Loaded l = dnd::loadExercise(kInstall + QStringLiteral("dnd/") + code + QStringLiteral(".json"), code);
-        QVERIFY2(l.exercise, qPrintable(l.error));
-        const dnd::Exercise &ex = *l.exercise;
-        const auto it = std::find_if(ex.items.begin(), ex.items.end(), [&](const dnd::Item &i) { return i.text == item; });
-        QVERIFY2(it != ex.items.end(), qPrintable(item));
-        if (where == QLatin1String("-"))
-            QCOMPARE(it->answer, 0);
-        else if (ex.kind == dnd::Kind::Order)
-            QCOMPARE(it->answer, where.toInt());
-        else
-            QCOMPARE(ex.bins.value(it->answer), where);
+        checkItemPlace(kInstall + QStringLiteral("dnd/") + code + QStringLiteral(".json"), code, item, where);
     }
 
     // ----- the workstation -----

@@ -12,6 +12,7 @@
 // rows are skipped. Windows are made before the fork; the child only calls the
 // step that writes.
 
+#include "forkedchild.h"
 #include "resultkeys.h"
 #include "routerengine.h"
 #include "runfixture.h"
@@ -28,22 +29,17 @@
 #include "testrun/pages.h"
 
 #include <QLoggingCategory>
-#include <csignal>
 #include <functional>
-#include <grp.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kz;
+using namespace kz::test;
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
 constexpr uid_t kThirdUser = 65533;  // plants the links when the program runs as nobody
-constexpr int kUnavailable = 77;
 constexpr int kHangSeconds = 20;
 
 enum Plant { DanglingLink, ForeignLink, OwnLink, Fifo, LinkToDevice, Folder };
@@ -53,23 +49,6 @@ const QByteArray kVictim = "export PATH=/usr/bin  # the runner's own settings\n"
 // What a reader would take from a file that must not be read: a flag, a
 // partner tag, a result, an edition code and a task text all in one.
 const QByteArray kReadable = " 1, 1\r\n_plw SECRET\r\n[Answer]\r\nresult=Success\r\n";
-
-QByteArray fsName(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
-}
 
 bool isRoot()
 {
@@ -240,55 +219,24 @@ void keepFileMessages(QtMsgType type, const QMessageLogContext &context, const Q
 // Runs `work` in a child as `runner` with `cwd` as its current directory.
 ChildRun runInChild(uid_t runner, const QString &cwd, const std::function<QString()> &work)
 {
-    ChildRun run;
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        run.unavailable = QStringLiteral("no pipe to the child");
-        return run;
-    }
     const QByteArray folder = fsName(cwd);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        if (runner != ::geteuid() && (::setgroups(0, nullptr) != 0 || ::setgid(runner) != 0 || ::setuid(runner) != 0))
-            ::_exit(kUnavailable);
+    const ChildEnd end = runForked([&] {
+        if (runner != ::geteuid() && !becomeUser(runner))
+            ::_exit(kChildUnavailable);
         if (::chdir(folder.constData()) != 0)
-            ::_exit(kUnavailable);
+            ::_exit(kChildUnavailable);
         g_logged.clear();
         g_previous = qInstallMessageHandler(keepFileMessages);
         const QString result = work();
-        const QByteArray said = (result + QLatin1Char('\n') + g_logged.join(QLatin1Char('\n'))).toUtf8();
-        if (::write(fds[1], said.constData(), size_t(said.size())) < 0)
-            ::_exit(2);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray said;
-    run.hung = true;
-    for (int waited = 0; waited < kHangSeconds * 10; ++waited) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0)
-            continue;
-        char buffer[1024];
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n > 0) {
-            said.append(buffer, n);
-            continue;
-        }
-        run.hung = false;
-        break;
-    }
-    ::close(fds[0]);
-    if (run.hung)
-        ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kUnavailable)
+        return (result + QLatin1Char('\n') + g_logged.join(QLatin1Char('\n'))).toUtf8();
+    }, kHangSeconds);
+    ChildRun run;
+    run.unavailable = end.failed;
+    if (end.exitedWith(kChildUnavailable))
         run.unavailable = QStringLiteral("the child could not become uid %1").arg(runner);
-    run.crashed = !run.hung && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const QString text = QString::fromUtf8(said);
+    run.hung = end.hung;
+    run.crashed = end.failed.isEmpty() && !end.hung && !end.exitedWith(0);
+    const QString text = QString::fromUtf8(end.said);
     run.result = text.section(QLatin1Char('\n'), 0, 0);
     run.logged = text.section(QLatin1Char('\n'), 1);
     return run;
@@ -426,6 +374,18 @@ void addRows(const QStringList &names)
                 QTest::newRow(qPrintable(row)) << n << k << int(r);
             }
         }
+    }
+}
+
+// Rows of a window test: each of the files with each of the kinds planted at its name.
+void addFileRows(const QList<const char *> &files, const QList<Plant> &kinds)
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("plantKind");
+    for (const char *file : files) {
+        for (Plant k : kinds)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(file), QLatin1String(kPlantNames[k]))))
+                << QString::fromLatin1(file) << int(k);
     }
 }
 
@@ -595,12 +555,7 @@ private slots:
     // why, and nothing a planted name leads to changes.
     void resultsWindow_goesOnAndLogs_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("plantKind");
-        for (const char *file : {"testing.log", "score history", "temp.hist"}) {
-            for (int k : {int(ForeignLink), int(Fifo), int(DanglingLink), int(LinkToDevice)})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(file), QLatin1String(kPlantNames[k])))) << file << k;
-        }
+        addFileRows({"testing.log", "score history", "temp.hist"}, {ForeignLink, Fifo, DanglingLink, LinkToDevice});
     }
     void resultsWindow_goesOnAndLogs()
     {
@@ -645,12 +600,7 @@ private slots:
     // its launch button, the refusal is logged, the targets stay.
     void routerTaskFiles_plantedNamesAreLogged_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("plantKind");
-        for (const char *file : {"sim.txt", "answers.txt", "sim_showme.txt"}) {
-            for (int k : {int(ForeignLink), int(Fifo), int(DanglingLink), int(Folder)})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(file), QLatin1String(kPlantNames[k])))) << file << k;
-        }
+        addFileRows({"sim.txt", "answers.txt", "sim_showme.txt"}, {ForeignLink, Fifo, DanglingLink, Folder});
     }
     void routerTaskFiles_plantedNamesAreLogged()
     {

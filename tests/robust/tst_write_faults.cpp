@@ -14,6 +14,7 @@
 // writes: the child has none of the parent's threads, and Qt's painting waits
 // on its thread pool.
 
+#include "forkedchild.h"
 #include "quorlabwindow.h"
 #include "results/history.h"
 #include "results/studentfiles.h"
@@ -25,39 +26,18 @@
 #include <QLabel>
 #include <csignal>
 #include <functional>
-#include <grp.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kz;
+using namespace kz::test;
 
 namespace {
 
 enum Fault { DiskFull, ReadOnlyFolder };
 
-constexpr int kUnavailable = 77;  // child exit: the fault could not be put in force here
-constexpr uid_t kNobody = 65534;
 constexpr int kHangSeconds = 120;  // a child still running after this is taken for hung
-
-QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
-}
-
-QByteArray fsName(const QString &path)
-{
-    return QFile::encodeName(path);
-}
 
 QStringList namesIn(const QString &folder)
 {
@@ -98,72 +78,43 @@ ChildRun runUnderFault(Fault fault, const QString &folder, const QString &earlie
     }
     const rlim_t limit = rlim_t(QFileInfo(earlierFile).size() + 16);
     const QByteArray folderName = fsName(folder);
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
-        run.unavailable = QStringLiteral("no pipe to the child");
-        return run;
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipeFds[0]);
+    const ChildEnd end = runForked([&] {
         if (fault == DiskFull) {
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit r{};
             if (::getrlimit(RLIMIT_FSIZE, &r) != 0 || (r.rlim_max != RLIM_INFINITY && r.rlim_max < limit))
-                ::_exit(kUnavailable);
+                ::_exit(kChildUnavailable);
             r.rlim_cur = limit;
             if (::setrlimit(RLIMIT_FSIZE, &r) != 0)
-                ::_exit(kUnavailable);
+                ::_exit(kChildUnavailable);
         } else {
-            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-                ::_exit(kUnavailable);
+            if (::geteuid() == 0 && !becomeUser(kNobody))
+                ::_exit(kChildUnavailable);
             if (::access(folderName.constData(), W_OK) == 0)
-                ::_exit(kUnavailable);  // permissions are not enforced for this user
+                ::_exit(kChildUnavailable);  // permissions are not enforced for this user
         }
-        const QByteArray complaint = work().toUtf8();
-        if (!complaint.isEmpty() && ::write(pipeFds[1], complaint.constData(), size_t(complaint.size())) < 0)
-            ::_exit(2);
-        ::_exit(complaint.isEmpty() ? 0 : 1);
-    }
-    ::close(pipeFds[1]);
-    QByteArray said;
-    bool hung = true;
-    for (int waited = 0; waited < kHangSeconds; ++waited) {
-        pollfd p{pipeFds[0], POLLIN, 0};
-        if (::poll(&p, 1, 1000) <= 0)
-            continue;
-        char buffer[512];
-        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-        if (n > 0) {
-            said.append(buffer, n);
-            continue;
-        }
-        hung = false;  // the child closed its end: it has ended
-        break;
-    }
-    ::close(pipeFds[0]);
-    if (hung)
-        ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+        return work().toUtf8();
+    }, kHangSeconds);
 
     if (fault == ReadOnlyFolder) {
         ::chmod(folderName.constData(), 0755);
         for (const QString &name : before)
             ::chmod(fsName(QDir(folder).filePath(name)).constData(), 0644);
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kUnavailable) {
+    if (!end.failed.isEmpty()) {
+        run.unavailable = end.failed;
+        return run;
+    }
+    if (end.exitedWith(kChildUnavailable)) {
         run.unavailable = fault == DiskFull ? QStringLiteral("the file size limit cannot be set here")
                                             : QStringLiteral("no user here for whom the folder's permissions hold");
         return run;
     }
-    run.crashed = !WIFEXITED(status) && !hung;
-    run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    run.complaint = hung ? QStringLiteral("the writer hung") : QString::fromUtf8(said);
-    if (run.complaint.isEmpty() && WIFEXITED(status) && WEXITSTATUS(status) != 0)
-        run.complaint = QStringLiteral("the child ended with %1").arg(WEXITSTATUS(status));
+    run.crashed = !WIFEXITED(end.status) && !end.hung;
+    run.signal = WIFSIGNALED(end.status) ? WTERMSIG(end.status) : 0;
+    run.complaint = end.hung ? QStringLiteral("the writer hung") : QString::fromUtf8(end.said);
+    if (run.complaint.isEmpty() && WIFEXITED(end.status) && WEXITSTATUS(end.status) != 0)
+        run.complaint = QStringLiteral("the child ended with %1").arg(WEXITSTATUS(end.status));
     for (const QString &name : namesIn(folder)) {
         if (!before.contains(name) && !allowedNew.contains(name))
             run.leftovers << name;

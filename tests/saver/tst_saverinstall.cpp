@@ -109,6 +109,26 @@ QString launcherIn(const QString &folder)
     QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner);
     return copy;
 }
+
+// The launcher reads the real settings store: a configuration folder of its
+// own below `folder`, whose settings name `program` as the test to start.
+QString launcherConfig(const QString &folder, const QString &program)
+{
+    const QString config = QDir(folder).filePath(QStringLiteral("config"));
+    QSettingsStore store(config + QStringLiteral("/kavex-zerud"));
+    writeSetting(store, keys::where_test, program);
+    writeSetting(store, keys::which_test, QStringLiteral("50011"));
+    return config;
+}
+
+// Starts `launcher` with `configHome` as the user's configuration folder.
+void startLauncher(QProcess &launcher, const QString &program, const QStringList &arguments, const QString &configHome)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    launcher.setProcessEnvironment(env);
+    launcher.start(program, arguments);
+}
 }  // namespace
 
 class TestSaverInstall : public QObject {
@@ -425,18 +445,9 @@ private slots:
         QTemporaryDir dir;
         const QString pidFile = dir.filePath(QStringLiteral("pid"));
         const QString program = shellScript(dir.path(), "echo $$ > '" + pidFile.toLocal8Bit() + "'\nexec sleep 60\n");
-        // The launcher reads the real store; give it a configuration folder of its own.
-        const QString config = dir.filePath(QStringLiteral("config"));
-        QSettingsStore store(config + QStringLiteral("/kavex-zerud"));
-        writeSetting(store, keys::where_test, program);
-        writeSetting(store, keys::which_test, QStringLiteral("50011"));
-
         QProcess launcher;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        launcher.setProcessEnvironment(env);
         // The launcher beside the stand-in, as it is installed beside the program.
-        launcher.start(launcherIn(dir.path()), {QStringLiteral("--root")});
+        startLauncher(launcher, launcherIn(dir.path()), {QStringLiteral("--root")}, launcherConfig(dir.path(), program));
         QVERIFY(launcher.waitForStarted());
         QCOMPARE(QFileInfo(QStringLiteral(KZ_LAUNCHER_PROGRAM)).fileName(), saver::launcherFileName);
         QTRY_VERIFY_WITH_TIMEOUT(!readFile(pidFile).trimmed().isEmpty(), 10000);
@@ -461,16 +472,8 @@ private slots:
         const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
         QDir().mkpath(elsewhere);
         const QString program = shellScript(elsewhere, "touch '" + ran.toLocal8Bit() + "'\n");
-        const QString config = dir.filePath(QStringLiteral("config"));
-        QSettingsStore store(config + QStringLiteral("/kavex-zerud"));
-        writeSetting(store, keys::where_test, program);
-        writeSetting(store, keys::which_test, QStringLiteral("50011"));
-
         QProcess launcher;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        launcher.setProcessEnvironment(env);
-        launcher.start(launcherIn(dir.path()), {QStringLiteral("--root")});
+        startLauncher(launcher, launcherIn(dir.path()), {QStringLiteral("--root")}, launcherConfig(dir.path(), program));
         QVERIFY(launcher.waitForFinished(10000));
         QCOMPARE(launcher.exitCode(), 1);
         QVERIFY(launcher.readAllStandardError().contains("not one of the practice tests"));
@@ -482,10 +485,7 @@ private slots:
     {
         QTemporaryDir dir;
         QProcess launcher;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
-        launcher.setProcessEnvironment(env);
-        launcher.start(QStringLiteral(KZ_LAUNCHER_PROGRAM), {});
+        startLauncher(launcher, QStringLiteral(KZ_LAUNCHER_PROGRAM), {}, dir.path());
         QVERIFY(launcher.waitForFinished(10000));
         QCOMPARE(launcher.exitCode(), 1);
         QVERIFY(launcher.readAllStandardError().contains("where_test"));

@@ -95,6 +95,14 @@ struct Started {
     }
     ~Started() { QDir::setCurrent(QDir::tempPath()); }
 
+    // The welcome window as Main brings it up: loaded (its load step does the
+    // start-up work), then shown.
+    QWidget *showWelcome()
+    {
+        windows.load(kz::WindowId::Welcome);
+        return windows.show(kz::WindowId::Welcome);
+    }
+
     // Shows the test window on the given records, as the start step would.
     quest *testOn(const QList<int> &records)
     {
@@ -133,8 +141,7 @@ bool hasDiagram(const QuestionRecord &r)
 void juniperWindows()
 {
     Started s(QStringLiteral("juniper"));
-    s.windows.load(kz::WindowId::Welcome);
-    QWidget *welcome = s.windows.show(kz::WindowId::Welcome);
+    QWidget *welcome = s.showWelcome();
     shot(welcome, QStringLiteral("welcome"));
 
     control<QAbstractButton>(welcome, "cmd_start_real")->click();
@@ -220,8 +227,7 @@ void ccnaWindows()
     Started s(QStringLiteral("ccna"));
     s.t->install.start_bank = banks::ccnaIntro;
     s.t->install.start_data_file = QStringLiteral("ccna.dat");
-    s.windows.load(kz::WindowId::Welcome);
-    QWidget *welcome = s.windows.show(kz::WindowId::Welcome);
+    QWidget *welcome = s.showWelcome();
     control<QAbstractButton>(welcome, "cmd_start_real")->click();
     shot(s.windows.window(kz::WindowId::pick_a_quiz), QStringLiteral("ccna-setup"));
 
@@ -253,8 +259,7 @@ void usabilityWindows()
 {
     {
         Started s(QStringLiteral("juniper"));
-        s.windows.load(kz::WindowId::Welcome);
-        QWidget *welcome = s.windows.show(kz::WindowId::Welcome);
+        QWidget *welcome = s.showWelcome();
         welcome->activateWindow();
         QTest::qWait(300);
         control<QWidget>(welcome, "help_command")->setFocus(Qt::TabFocusReason);
@@ -275,8 +280,7 @@ void usabilityWindows()
     QApplication::setPalette(kz::test::darkDesktopPalette());
     {
         Started s(QStringLiteral("juniper"));
-        s.windows.load(kz::WindowId::Welcome);
-        QWidget *welcome = s.windows.show(kz::WindowId::Welcome);
+        QWidget *welcome = s.showWelcome();
         shot(welcome, QStringLiteral("dark-welcome"));
         control<QAbstractButton>(welcome, "cmd_start_real")->click();
         QWidget *setup = s.windows.window(kz::WindowId::pick_a_quiz);
@@ -358,8 +362,7 @@ void studyWindows()
     const QString file = s.t.dir.filePath(QStringLiteral("data/study.sqlite"));
     s.t->study_session = std::make_shared<study::StudySession>(file);
     writeSetting(s.t.settings(), keys::studentname, QStringLiteral("Alex"));
-    s.windows.load(WindowId::Welcome);
-    QWidget *welcome = s.windows.show(WindowId::Welcome);
+    QWidget *welcome = s.showWelcome();
     control<QAbstractButton>(welcome, "cmd_start_real")->click();
     auto *setup = qobject_cast<pick_a_quiz *>(s.windows.window(WindowId::pick_a_quiz));
     if (!setup) {

@@ -29,21 +29,12 @@ namespace {
 const QString kFixtures = QStringLiteral(KZ_SOURCE_DIR "/tests/bank/fixtures/questionfiles/");
 const QString kInstall = QStringLiteral(KZ_SOURCE_DIR "/data/install/");
 
-// A program started in its own current directory and data folder, with the
-// setup window opened from the welcome window.
-struct Setup {
-    TestProgram t;
-    QString oldDir = QDir::currentPath();
-    WindowRegistry windows{*t};
-    pick_a_quiz *w = nullptr;
-
+// The setup window of a program with the installation's resource folders
+// (page files, diagrams and exhibits) and a data folder of its own.
+struct Setup : kz::test::SetupFixture {
     explicit Setup(const std::function<void(Setup &)> &prepare = {})
     {
-        QDir().mkpath(t.dir.filePath(QStringLiteral("cwd")));
-        QDir::setCurrent(t.dir.filePath(QStringLiteral("cwd")));
         qputenv("XDG_DATA_HOME", t.dir.filePath(QStringLiteral("data")).toUtf8());
-        t->install.executable_folder = t.dir.filePath(QStringLiteral("program"));
-        // The installation's resource folders: page files, diagrams and exhibits.
         for (const char *folder : {"juniper", "ccna"}) {
             const QString to = t.dir.filePath(QStringLiteral("program/") + QLatin1String(folder));
             QDir().mkpath(to);
@@ -51,19 +42,8 @@ struct Setup {
             for (const QString &f : from.entryList(QDir::Files))
                 QFile::copy(from.filePath(f), QDir(to).filePath(f));
         }
-        registerWindows(*t, windows);
         if (prepare)
             prepare(*this);
-    }
-    ~Setup()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QDir::setCurrent(oldDir);
-    }
-    pick_a_quiz *open()
-    {
-        w = openSetupWindow(windows);
-        return w;
     }
     QAction *action(const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
     QStringList messages() const

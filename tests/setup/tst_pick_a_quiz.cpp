@@ -30,39 +30,15 @@ using kz::test::TestProgram;
 using namespace kz::test;
 
 namespace {
-// A program started in its own current directory, with the setup window
-// opened from the welcome window as the candidate does it.
-struct Setup {
-    TestProgram t;
-    QString oldDir = QDir::currentPath();
-    QString cwd;
-    WindowRegistry windows{*t};
-    pick_a_quiz *w = nullptr;
-
+// The setup window of a program whose installation has a logo picture.
+struct Setup : SetupFixture {
     explicit Setup(const std::function<void(Setup &)> &prepare = {})
     {
-        cwd = t.dir.filePath(QStringLiteral("cwd"));
-        QDir().mkpath(cwd);
-        QDir().mkpath(t.dir.filePath(QStringLiteral("program")));
-        QDir::setCurrent(cwd);
-        t->install.executable_folder = t.dir.filePath(QStringLiteral("program"));
-        // The logo picture of an installation that has one.
         QFile::copy(QStringLiteral(KZ_SOURCE_DIR "/data/install/juniper/Question.gif"), t.dir.filePath(QStringLiteral("program/oemsplash.gif")));
-        registerWindows(*t, windows);
         if (prepare)
             prepare(*this);
     }
-    ~Setup()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QDir::setCurrent(oldDir);
-    }
 
-    pick_a_quiz *open()
-    {
-        w = openSetupWindow(windows);
-        return w;
-    }
     // A fresh instance of the setup window, whose load step runs again.
     pick_a_quiz *reopen()
     {

@@ -127,6 +127,17 @@ void judge(TestProgram &t, int r, bool right, const QString &given, int seconds 
     answerJudged(p, nullptr);
 }
 
+// A test started with its study record in `file`: the first question
+// answered right, the second wrong.
+void answerTwoInto(TestProgram &t, const QString &file)
+{
+    prepare(*t);
+    t->study_session = std::make_shared<StudySession>(file);
+    testStarted(*t, nullptr);
+    judge(t, 1, true, QStringLiteral("B"));
+    judge(t, 2, false, QStringLiteral("A"));
+}
+
 struct Writer {
     QProcess process;
     QStringList lines;
@@ -300,11 +311,7 @@ private slots:
         QVERIFY(!record.addAnswer(row(1)));
 
         TestProgram t;
-        prepare(*t);
-        t->study_session = std::make_shared<StudySession>(file);
-        testStarted(*t, nullptr);
-        judge(t, 1, true, QStringLiteral("B"));
-        judge(t, 2, false, QStringLiteral("A"));
+        answerTwoInto(t, file);
         QCOMPARE(t.dialogs->asked.size(), 1);
         QVERIFY(t.dialogs->asked[0].text.contains(QLatin1String("newer version")));
         QCOMPARE(contentOf(file), before);
@@ -344,11 +351,7 @@ private slots:
         const QByteArray before = damage == QLatin1String("folder") ? QByteArray() : contentOf(file);
 
         TestProgram t;
-        prepare(*t);
-        t->study_session = std::make_shared<StudySession>(file);
-        testStarted(*t, nullptr);
-        judge(t, 1, true, QStringLiteral("B"));
-        judge(t, 2, false, QStringLiteral("A"));
+        answerTwoInto(t, file);
         judge(t, 3, true, QStringLiteral("ospf"));
 
         // Said once, the bad file kept byte for byte under a new name, a new record holding the test.

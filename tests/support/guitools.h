@@ -3,9 +3,11 @@
 // What the window tests do again and again: find a control by its name, click
 // it as a candidate would, see which windows show, open the setup window.
 
+#include "coredoubles.h"
 #include "setup/pick_a_quiz.h"
 #include "shell/welcome.h"
 #include "ui/windowregistry.h"
+#include "ui/windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -88,5 +90,39 @@ inline pick_a_quiz *openSetupWindow(WindowRegistry &windows)
     welcome->cmd_start_real->click();
     return qobject_cast<pick_a_quiz *>(windows.window(WindowId::pick_a_quiz));
 }
+
+// A program started in its own current directory ("cwd" in its temporary
+// folder) with a program folder beside it, for the tests of the setup window;
+// a test's own fixture adds what its installation holds.
+struct SetupFixture {
+    TestProgram t;
+    QString oldDir = QDir::currentPath();
+    QString cwd = t.dir.filePath(QStringLiteral("cwd"));
+    WindowRegistry windows{*t};
+    pick_a_quiz *w = nullptr;
+
+    SetupFixture()
+    {
+        QDir().mkpath(cwd);
+        QDir().mkpath(t.dir.filePath(QStringLiteral("program")));
+        QDir::setCurrent(cwd);
+        t->install.executable_folder = t.dir.filePath(QStringLiteral("program"));
+        registerWindows(*t, windows);
+    }
+    SetupFixture(const SetupFixture &) = delete;
+    SetupFixture &operator=(const SetupFixture &) = delete;
+    ~SetupFixture()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir::setCurrent(oldDir);
+    }
+
+    // The setup window, opened from the welcome window as the candidate does it.
+    pick_a_quiz *open()
+    {
+        w = openSetupWindow(windows);
+        return w;
+    }
+};
 
 }  // namespace kz::test

@@ -16,6 +16,20 @@ class TestJudging : public QObject {
         return f.fileName();
     }
 
+    // A router task of these grading lines, with `out` as the router's out.ini
+    // (no file when empty).
+    QuestionRecord routerTask(const QStringList &lines, const QByteArray &out)
+    {
+        QFile::remove(m_dir.filePath(QStringLiteral("out.ini")));
+        if (!out.isEmpty())
+            write(QStringLiteral("out.ini"), out);
+        QuestionRecord r;
+        for (int i = 0; i < lines.size(); ++i)
+            r.answers[i + 1] = lines[i];
+        return r;
+    }
+    QString outIni() const { return outIniPath(m_dir.path() + QStringLiteral("/")); }
+
 private slots:
     void iniValue_data()
     {
@@ -101,13 +115,7 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(QByteArray, out);
         QFETCH(bool, right);
-        QFile::remove(m_dir.filePath(QStringLiteral("out.ini")));
-        if (!out.isEmpty())
-            write(QStringLiteral("out.ini"), out);
-        QuestionRecord r;
-        for (int i = 0; i < lines.size(); ++i)
-            r.answers[i + 1] = lines[i];
-        QCOMPARE(routerSimIsRight(r, outIniPath(m_dir.path() + QStringLiteral("/"))), right);
+        QCOMPARE(routerSimIsRight(routerTask(lines, out), outIni()), right);
     }
 
     // Each grading line in plain words, right or wrong, with what the router had.
@@ -138,17 +146,11 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(QByteArray, out);
         QFETCH(QStringList, feedback);
-        QFile::remove(m_dir.filePath(QStringLiteral("out.ini")));
-        if (!out.isEmpty())
-            write(QStringLiteral("out.ini"), out);
-        QuestionRecord r;
-        for (int i = 0; i < lines.size(); ++i)
-            r.answers[i + 1] = lines[i];
-        const QString outIni = outIniPath(m_dir.path() + QStringLiteral("/"));
-        QCOMPARE(kz::routerSimFeedback(r, outIni), feedback);
+        const QuestionRecord r = routerTask(lines, out);
+        QCOMPARE(kz::routerSimFeedback(r, outIni()), feedback);
         // The words and the verdict never disagree.
         const bool allRight = std::all_of(feedback.begin(), feedback.end(), [](const QString &l) { return l.startsWith(QLatin1String("Right")); });
-        QCOMPARE(routerSimIsRight(r, outIni), allRight);
+        QCOMPARE(routerSimIsRight(r, outIni()), allRight);
     }
 
     void gradingKeyInWords_data()

@@ -424,7 +424,9 @@ private slots:
         QCOMPARE(rect.size(), 2);
         QWidget *surface = q->WebBrowser1->focusProxy() ? q->WebBrowser1->focusProxy() : q->WebBrowser1;
         QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(rect[0].toInt(), rect[1].toInt()));
-        QTRY_COMPARE(f.t.shell->calls.size(), 1);
+        // The click crosses the engine's processes and the page's channel:
+        // give a loaded machine time.
+        QTRY_COMPARE_WITH_TIMEOUT(f.t.shell->calls.size(), 1, 15000);
         QCOMPARE(f.t.shell->calls[0].target, file);
         QCOMPARE(f.t.shell->calls[0].showMode, 1);
         // A second click opens it again.

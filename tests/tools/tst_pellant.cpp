@@ -3,6 +3,7 @@
 // the result file, plus the content of the sample exercises.
 
 #include "accesscheck.h"
+#include "dndtools.h"
 #include "doubles.h"
 #include "pellant/board.h"
 #include "pellant/pellantwindow.h"
@@ -18,6 +19,9 @@
 
 using namespace kz;
 using namespace kz::dnd;
+using kz::test::checkItemPlace;
+using kz::test::solve;
+using kz::test::spoil;
 
 namespace {
 const QString kSamples = QStringLiteral(KZ_SOURCE_DIR "/data/install/dnd");
@@ -77,21 +81,13 @@ int itemNamed(const Board &b, const QString &text)
     return -1;
 }
 
-// Puts every item where the definition says it belongs.
-void solve(Board &b)
+// The texts of the items that keep the board from being solved, in item order.
+QStringList misplacedTexts(const Board &b)
 {
-    const Exercise &ex = b.exercise();
-    if (ex.kind == Kind::Match) {
-        for (int i = 0; i < ex.items.size(); ++i)
-            b.place(i, ex.items.at(i).answer);
-        return;
-    }
-    for (int k = 1; k <= ex.items.size(); ++k) {
-        for (int i = 0; i < ex.items.size(); ++i) {
-            if (ex.items.at(i).answer == k)
-                b.place(i, 1);
-        }
-    }
+    QStringList texts;
+    for (int item : b.misplacedItems())
+        texts << b.text(item);
+    return texts;
 }
 
 std::unique_ptr<PellantWindow> openWindow(const Folder &folder, const QString &code, quint32 seed = 7)
@@ -306,48 +302,27 @@ private slots:
         QCOMPARE(f.result(), QStringLiteral("<none>"));
     }
 
-    void match_isSolvedOnlyWhenEverythingIsInPlace_data()
-    {
-        QTest::addColumn<QStringList>("moves");  // "item>bin" applied after solving
-        QTest::addColumn<bool>("solved");
-        QTest::newRow("all right") << QStringList{} << true;
-        QTest::newRow("items of one target in other order") << QStringList{"a2>1"} << true;
-        QTest::newRow("one item on the wrong target") << QStringList{"a2>2"} << false;
-        QTest::newRow("one item left in the list") << QStringList{"b1>0"} << false;
-        QTest::newRow("distractor on a target") << QStringList{"x>1"} << false;
-        QTest::newRow("distractor moved and back") << QStringList{"x>2", "x>0"} << true;
-    }
-    void match_isSolvedOnlyWhenEverythingIsInPlace()
-    {
-        QFETCH(QStringList, moves);
-        QFETCH(bool, solved);
-        Board b(parse(kMatch), 1);
-        QVERIFY(!b.isSolved());
-        solve(b);
-        for (const QString &m : moves) {
-            const QStringList p = m.split(QLatin1Char('>'));
-            QVERIFY(b.place(itemNamed(b, p.at(0)), p.at(1).toInt()));
-        }
-        QCOMPARE(b.isSolved(), solved);
-    }
-
-    // What keeps a board from being solved, named item by item.
-    void match_misplacedItems_data()
+    // A match board is solved exactly when every item is in place; what keeps
+    // it from being solved is named item by item.
+    void match_gradedItemByItem_data()
     {
         QTest::addColumn<QStringList>("moves");  // "item>bin" applied after solving; "start" undoes the solving
         QTest::addColumn<QStringList>("misplaced");
         QTest::newRow("all right") << QStringList{} << QStringList{};
+        QTest::newRow("items of one target in other order") << QStringList{"a2>1"} << QStringList{};
         QTest::newRow("one item on the wrong target") << QStringList{"a2>2"} << QStringList{"a2"};
         QTest::newRow("one item left in the list") << QStringList{"b1>0"} << QStringList{"b1"};
         QTest::newRow("distractor on a target") << QStringList{"x>1"} << QStringList{"x"};
+        QTest::newRow("distractor moved and back") << QStringList{"x>2", "x>0"} << QStringList{};
         QTest::newRow("two wrong") << QStringList{"a1>2", "b1>1"} << QStringList{"a1", "b1"};
         QTest::newRow("nothing placed") << QStringList{"start"} << QStringList{"a1", "a2", "b1"};
     }
-    void match_misplacedItems()
+    void match_gradedItemByItem()
     {
         QFETCH(QStringList, moves);
         QFETCH(QStringList, misplaced);
         Board b(parse(kMatch), 1);
+        QVERIFY(!b.isSolved());
         solve(b);
         for (const QString &m : moves) {
             if (m == QLatin1String("start")) {
@@ -357,35 +332,34 @@ private slots:
             const QStringList p = m.split(QLatin1Char('>'));
             QVERIFY(b.place(itemNamed(b, p.at(0)), p.at(1).toInt()));
         }
-        QStringList names;
-        for (int item : b.misplacedItems())
-            names << b.text(item);
+        QStringList names = misplacedTexts(b);
         names.sort();
         QCOMPARE(names, misplaced);
         QCOMPARE(b.isSolved(), misplaced.isEmpty());
     }
 
-    void order_misplacedItems_data()
+    // An order board is solved exactly when every step is in its place and no
+    // distractor is in the list; what keeps it from being solved is named item by item.
+    void order_gradedItemByItem_data()
     {
         QTest::addColumn<QStringList>("sequence");
         QTest::addColumn<QStringList>("misplaced");
         QTest::newRow("right order") << QStringList{"s1", "s2", "s3", "s4"} << QStringList{};
         QTest::newRow("two swapped") << QStringList{"s1", "s3", "s2", "s4"} << QStringList{"s2", "s3"};
+        QTest::newRow("reversed") << QStringList{"s4", "s3", "s2", "s1"} << QStringList{"s1", "s2", "s3", "s4"};
         QTest::newRow("one missing") << QStringList{"s1", "s2", "s3"} << QStringList{"s4"};
         QTest::newRow("distractor inside") << QStringList{"s1", "x", "s2", "s3", "s4"} << QStringList{"s2", "s3", "s4", "x"};
         QTest::newRow("distractor at the end") << QStringList{"s1", "s2", "s3", "s4", "x"} << QStringList{"x"};
         QTest::newRow("nothing placed") << QStringList{} << QStringList{"s1", "s2", "s3", "s4"};
     }
-    void order_misplacedItems()
+    void order_gradedItemByItem()
     {
         QFETCH(QStringList, sequence);
         QFETCH(QStringList, misplaced);
         Board b(parse(kOrder), 3);
         for (const QString &item : sequence)
             QVERIFY(b.place(itemNamed(b, item), 1));
-        QStringList names;
-        for (int item : b.misplacedItems())
-            names << b.text(item);
+        QStringList names = misplacedTexts(b);
         names.sort();
         QCOMPARE(names, misplaced);
         QCOMPARE(b.isSolved(), misplaced.isEmpty());
@@ -416,28 +390,6 @@ private slots:
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll(), file);
         QCOMPARE(f.result(), success ? QStringLiteral("Success") : QStringLiteral("Failure"));
-    }
-
-    void order_isSolvedOnlyInTheRightOrder_data()
-    {
-        QTest::addColumn<QStringList>("sequence");
-        QTest::addColumn<bool>("solved");
-        QTest::newRow("right order") << QStringList{"s1", "s2", "s3", "s4"} << true;
-        QTest::newRow("two swapped") << QStringList{"s1", "s3", "s2", "s4"} << false;
-        QTest::newRow("reversed") << QStringList{"s4", "s3", "s2", "s1"} << false;
-        QTest::newRow("one missing") << QStringList{"s1", "s2", "s3"} << false;
-        QTest::newRow("distractor added") << QStringList{"s1", "s2", "s3", "s4", "x"} << false;
-        QTest::newRow("distractor inside") << QStringList{"s1", "x", "s2", "s3", "s4"} << false;
-        QTest::newRow("nothing placed") << QStringList{} << false;
-    }
-    void order_isSolvedOnlyInTheRightOrder()
-    {
-        QFETCH(QStringList, sequence);
-        QFETCH(bool, solved);
-        Board b(parse(kOrder), 3);
-        for (const QString &s : sequence)
-            QVERIFY(b.place(itemNamed(b, s), 1));
-        QCOMPARE(b.isSolved(), solved);
     }
 
     void board_placeAndShiftKeepOneCopyOfEachItem()
@@ -667,7 +619,7 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("solveIt");
-        QTest::addColumn<bool>("spoil");
+        QTest::addColumn<bool>("spoilIt");
         QTest::addColumn<QString>("result");
         QTest::newRow("match solved") << "50011Q3" << true << false << "Success";
         QTest::newRow("match nothing placed") << "50011Q3" << false << false << "Failure";
@@ -679,7 +631,7 @@ private slots:
     {
         QFETCH(QString, code);
         QFETCH(bool, solveIt);
-        QFETCH(bool, spoil);
+        QFETCH(bool, spoilIt);
         QFETCH(QString, result);
         Folder f;
         f.installSamples();
@@ -687,10 +639,8 @@ private slots:
         Board *b = w->board();
         if (solveIt)
             solve(*b);
-        if (spoil) {
-            const int item = b->itemsIn(1).first();
-            QVERIFY(b->exercise().kind == Kind::Match ? b->place(item, 2) : b->shift(item, 1));
-        }
+        if (spoilIt)
+            QVERIFY(spoil(*b));
         QCOMPARE(f.result(), QStringLiteral("<none>"));
         QSignalSpy finished(w.get(), &PellantWindow::finished);
         QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("doneButton")), Qt::LeftButton);
@@ -702,9 +652,7 @@ private slots:
         QVERIFY(out.open(QIODevice::ReadOnly));
         // The section and the result line as always; a failure then names what
         // was misplaced, the items of the board the window showed.
-        QStringList misplaced;
-        for (int item : b->misplacedItems())
-            misplaced << b->text(item);
+        const QStringList misplaced = misplacedTexts(*b);
         QCOMPARE(misplaced.isEmpty(), result == QLatin1String("Success"));
         QByteArray expected = QByteArray("[Answer]\r\nresult=") + result.toLatin1() + "\r\n";
         if (!misplaced.isEmpty())
@@ -851,17 +799,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, item);
         QFETCH(QString, where);
-        const Loaded l = loadExercise(kSamples + QLatin1Char('/') + code + QStringLiteral(".json"), code);
-        QVERIFY2(l.exercise, qPrintable(l.error));
-        const Exercise &ex = *l.exercise;
-        const auto it = std::find_if(ex.items.begin(), ex.items.end(), [&](const Item &i) { return i.text == item; });
-        QVERIFY2(it != ex.items.end(), qPrintable(item));
-        if (where == QLatin1String("-"))
-            QCOMPARE(it->answer, 0);
-        else if (ex.kind == Kind::Order)
-            QCOMPARE(it->answer, where.toInt());
-        else
-            QCOMPARE(ex.bins.value(it->answer), where);
+        checkItemPlace(kSamples + QLatin1Char('/') + code + QStringLiteral(".json"), code, item, where);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "prompt.h"
 #include "taskstart.h"
 #include "taskstart/starterror.h"
+#include "taskstart/taskheading.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -170,17 +171,7 @@ void MerroxWindow::buildTask()
     const Task &task = *m_start.task;
     setWindowTitle(task.title + QStringLiteral(" - ") + task.hostName);
     auto *root = new QVBoxLayout(this);
-    auto *title = new QLabel(task.title);
-    title->setObjectName(QStringLiteral("taskTitle"));
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    title->setFont(f);
-    auto *instructions = new QLabel(task.instructions);
-    instructions->setObjectName(QStringLiteral("instructions"));
-    instructions->setWordWrap(true);
-    root->addWidget(title);
-    root->addWidget(instructions);
+    taskstart::addTaskHeading(root, task.title, QStringLiteral("taskTitle"), task.instructions);
 
     auto *middle = new QHBoxLayout;
     QWidget *page = buildSettingsPage();

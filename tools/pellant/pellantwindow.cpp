@@ -2,6 +2,7 @@
 
 #include "taskstart.h"
 #include "taskstart/starterror.h"
+#include "taskstart/taskheading.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -179,17 +180,7 @@ void PellantWindow::buildExercise(quint32 seed)
     setWindowTitle(ex.title + QStringLiteral(" - Drag and Drop Exercise"));
 
     auto *root = new QVBoxLayout(this);
-    auto *title = new QLabel(ex.title);
-    title->setObjectName(QStringLiteral("exerciseTitle"));
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.25);
-    title->setFont(f);
-    auto *instructions = new QLabel(ex.instructions);
-    instructions->setObjectName(QStringLiteral("instructions"));
-    instructions->setWordWrap(true);
-    root->addWidget(title);
-    root->addWidget(instructions);
+    taskstart::addTaskHeading(root, ex.title, QStringLiteral("exerciseTitle"), ex.instructions);
 
     // The digit of each bin is its keyboard shortcut; the caption says so.
     auto keyCaption = [](int bin, const QString &name) { return QStringLiteral("%1  (key %2)").arg(name).arg(bin); };

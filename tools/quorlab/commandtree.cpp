@@ -24,56 +24,42 @@ CmdNode *CommandTree::newRoot()
     return r;
 }
 
-CmdNode *CommandTree::keyword(CmdNode *parent, const QString &word, const QString &help, const QString &name)
+CmdNode *CommandTree::add(CmdNode *parent, ArgKind kind, const QString &word, const QString &help, const QString &name)
 {
     CmdNode *n = add(parent);
-    n->kind = ArgKind::Keyword;
+    n->kind = kind;
     n->word = word;
     n->help = help;
     n->name = name;
     return n;
 }
 
+CmdNode *CommandTree::keyword(CmdNode *parent, const QString &word, const QString &help, const QString &name)
+{
+    return add(parent, ArgKind::Keyword, word, help, name);
+}
+
 CmdNode *CommandTree::word(CmdNode *parent, const QString &help, const QString &name, const QString &label)
 {
-    CmdNode *n = add(parent);
-    n->kind = ArgKind::Word;
-    n->word = label;
-    n->help = help;
-    n->name = name;
-    return n;
+    return add(parent, ArgKind::Word, label, help, name);
 }
 
 CmdNode *CommandTree::line(CmdNode *parent, const QString &help, const QString &name)
 {
-    CmdNode *n = add(parent);
-    n->kind = ArgKind::Line;
-    n->word = QStringLiteral("LINE");
-    n->help = help;
-    n->name = name;
-    return n;
+    return add(parent, ArgKind::Line, QStringLiteral("LINE"), help, name);
 }
 
 CmdNode *CommandTree::number(CmdNode *parent, qint64 low, qint64 high, const QString &help, const QString &name)
 {
-    CmdNode *n = add(parent);
-    n->kind = ArgKind::Number;
-    n->word = QStringLiteral("<%1-%2>").arg(low).arg(high);
+    CmdNode *n = add(parent, ArgKind::Number, QStringLiteral("<%1-%2>").arg(low).arg(high), help, name);
     n->low = low;
     n->high = high;
-    n->help = help;
-    n->name = name;
     return n;
 }
 
 CmdNode *CommandTree::address(CmdNode *parent, const QString &help, const QString &name)
 {
-    CmdNode *n = add(parent);
-    n->kind = ArgKind::Address;
-    n->word = QStringLiteral("A.B.C.D");
-    n->help = help;
-    n->name = name;
-    return n;
+    return add(parent, ArgKind::Address, QStringLiteral("A.B.C.D"), help, name);
 }
 
 void CommandTree::link(CmdNode *parent, CmdNode *child)

@@ -61,6 +61,7 @@ public:
 
 private:
     CmdNode *add(CmdNode *parent);
+    CmdNode *add(CmdNode *parent, ArgKind kind, const QString &word, const QString &help, const QString &name);
     std::deque<CmdNode> m_nodes;
     std::vector<CmdNode *> m_roots;
 };

@@ -354,20 +354,23 @@ bool StudyRecord::addCardRating(const CardRating &c)
     });
 }
 
+bool StudyRecord::selectByKey(QSqlQuery &q, const QString &sql, const BankKey &k)
+{
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    bindKey(q, k);
+    return q.exec() || failed(q.lastError());
+}
+
 QList<AnswerRow> StudyRecord::answers(const BankKey &k)
 {
     QList<AnswerRow> rows;
     if (!open())
         return rows;
     QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT id, qid, category, verdict, answer, seconds, answered_utc_ms, test_id FROM answers"
-                             " WHERE student = ? AND product = ? AND test_number = ? ORDER BY answered_utc_ms, id"));
-    bindKey(q, k);
-    if (!q.exec()) {
-        failed(q.lastError());
+    if (!selectByKey(q, QStringLiteral("SELECT id, qid, category, verdict, answer, seconds, answered_utc_ms, test_id FROM answers"
+                                       " WHERE student = ? AND product = ? AND test_number = ? ORDER BY answered_utc_ms, id"), k))
         return rows;
-    }
     while (q.next()) {
         AnswerRow a;
         a.id = q.value(0).toLongLong();
@@ -392,14 +395,9 @@ QList<TestRow> StudyRecord::tests(const BankKey &k)
     if (!open())
         return rows;
     QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT id, quiz_option, selection, started_utc_ms, ended_utc_ms, asked, right_count, score FROM tests"
-                             " WHERE student = ? AND product = ? AND test_number = ? ORDER BY started_utc_ms, id"));
-    bindKey(q, k);
-    if (!q.exec()) {
-        failed(q.lastError());
+    if (!selectByKey(q, QStringLiteral("SELECT id, quiz_option, selection, started_utc_ms, ended_utc_ms, asked, right_count, score FROM tests"
+                                       " WHERE student = ? AND product = ? AND test_number = ? ORDER BY started_utc_ms, id"), k))
         return rows;
-    }
     while (q.next()) {
         TestRow t;
         t.id = q.value(0).toLongLong();
@@ -424,14 +422,9 @@ QList<CardRating> StudyRecord::cardRatings(const BankKey &k)
     if (!open())
         return rows;
     QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT id, qid, rating, seconds, rated_utc_ms FROM card_ratings"
-                             " WHERE student = ? AND product = ? AND test_number = ? ORDER BY rated_utc_ms, id"));
-    bindKey(q, k);
-    if (!q.exec()) {
-        failed(q.lastError());
+    if (!selectByKey(q, QStringLiteral("SELECT id, qid, rating, seconds, rated_utc_ms FROM card_ratings"
+                                       " WHERE student = ? AND product = ? AND test_number = ? ORDER BY rated_utc_ms, id"), k))
         return rows;
-    }
     while (q.next()) {
         CardRating c;
         c.id = q.value(0).toLongLong();

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QSqlError;
+class QSqlQuery;
 
 // The study record: one SQLite file per user beside the program's own files,
 // holding every judged answer, every test and every flash-card self-rating.
@@ -108,6 +109,8 @@ private:
     bool moveAside();
     void closeConnection();
     bool exec(const QString &sql);
+    // Runs a SELECT whose three placeholders are the key, read forward only.
+    bool selectByKey(QSqlQuery &q, const QString &sql, const BankKey &k);
     bool failed(const QSqlError &e);
     bool isUnreadableError(int code) const;
     // Runs a write; a file found unreadable by it is moved aside and the

@@ -84,6 +84,17 @@ QDateTimeAxis *timeAxis(const QList<study::TestFigures> &tests)
     }
     return axis;
 }
+
+// The x axis along the bottom and the y axis on the left, for every series of the chart.
+void setAxes(QChart *chart, QAbstractAxis *x, QAbstractAxis *y)
+{
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries *s : chart->series()) {
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+}
 }  // namespace
 
 StudyProgress::StudyProgress(Program &program, study::StudyRecord &record, const study::BankKey &key, QWidget *parent)
@@ -155,12 +166,7 @@ void StudyProgress::buildScoreChart()
     y->setRange(0, 100);
     y->setLabelFormat(QStringLiteral("%d %%"));
     y->setTitleText(QStringLiteral("Score"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QLineSeries *s : {scores, m_passSeries}) {
-        s->attachAxis(x);
-        s->attachAxis(y);
-    }
+    setAxes(chart, x, y);
     QPen dashed(QColor(200, 0, 0));
     dashed.setStyle(Qt::DashLine);
     dashed.setWidth(2);
@@ -240,10 +246,7 @@ void StudyProgress::buildMasteryChart()
     auto *y = new QValueAxis;
     y->setRange(0, 100);
     y->setLabelFormat(QStringLiteral("%d %%"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    setAxes(chart, x, y);
 }
 
 void StudyProgress::fillMasteryTable()
@@ -293,10 +296,7 @@ void StudyProgress::buildDueChart()
     y->setLabelFormat(QStringLiteral("%d"));
     y->setTickType(QValueAxis::TicksDynamic);
     y->setTickInterval(qMax(1, most / 5));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    setAxes(chart, x, y);
     chart->legend()->hide();
 }
 
@@ -320,10 +320,7 @@ void StudyProgress::buildTimeChart()
     y->setRange(0, most * 1.1);
     y->setLabelFormat(QStringLiteral("%.0f s"));
     y->setTitleText(QStringLiteral("Seconds"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
+    setAxes(chart, x, y);
 }
 
 void StudyProgress::fillTimeTable()

@@ -1,5 +1,7 @@
 #include "webbrowser.h"
 
+#include "ui/afterpaint.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -536,29 +538,9 @@ void WebBrowser::warmUp()
     warm->load(QUrl(QStringLiteral("about:blank")));
 }
 
-namespace {
-// Starts the engine once the window has painted, so its start never delays
-// the first picture the user sees.
-class WarmUpAfterPaint : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint) {
-            o->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, &WebBrowser::warmUp);
-            deleteLater();
-        }
-        return false;
-    }
-};
-}  // namespace
-
 void WebBrowser::warmUpAfterPainted(QWidget *window)
 {
-    window->installEventFilter(new WarmUpAfterPaint(window));
-    // A window that is never painted (minimised at start) must not keep the engine cold.
-    QTimer::singleShot(2000, qApp, &WebBrowser::warmUp);
+    startAfterPainted(window, &WebBrowser::warmUp);
 }
 
 }  // namespace kz

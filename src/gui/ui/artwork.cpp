@@ -39,6 +39,32 @@ void drawTopology(QPainter &p, const QRectF &area)
     for (int i = 0; i < 9; ++i)
         p.drawEllipse(at(i), 7, 7);
 }
+
+// The navy-to-blue band, the network faint on it at `network`.
+void drawBand(QPainter &p, const QRectF &band, const QRectF &network)
+{
+    QLinearGradient g(band.topLeft(), band.bottomRight());
+    g.setColorAt(0, kNavy);
+    g.setColorAt(1, kBlue);
+    p.fillRect(band, g);
+    drawTopology(p, network);
+}
+
+// The program's name in bold white and, under it, what it is for.
+void drawName(QPainter &p, const QRectF &name, int namePixels, const QRectF &tagline, int taglinePixels)
+{
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setPixelSize(namePixels);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(Qt::white);
+    p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kavex Zerud"));
+    QFont sub(QStringLiteral("DejaVu Sans"));
+    sub.setPixelSize(taglinePixels);
+    p.setFont(sub);
+    p.setPen(QColor(255, 255, 255, 210));
+    p.drawText(tagline, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Practice exams for networking certification"));
+}
 }  // namespace
 
 QPixmap welcomeBackground(qreal dpr)
@@ -50,25 +76,8 @@ QPixmap welcomeBackground(qreal dpr)
     p.fillRect(QRect(QPoint(0, 0), size), Qt::white);
 
     // Header band behind the partner logo area and the release box.
-    const QRectF band(0, 0, size.width(), 176);
-    QLinearGradient g(band.topLeft(), band.bottomRight());
-    g.setColorAt(0, kNavy);
-    g.setColorAt(1, kBlue);
-    p.fillRect(band, g);
-    drawTopology(p, QRectF(300, 14, 420, 100));
-
-    QFont title(QStringLiteral("DejaVu Sans"));
-    title.setPixelSize(34);
-    title.setBold(true);
-    p.setFont(title);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(28, 96, 480, 46), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kavex Zerud"));
-    QFont sub(QStringLiteral("DejaVu Sans"));
-    sub.setPixelSize(14);
-    p.setFont(sub);
-    p.setPen(QColor(255, 255, 255, 210));
-    p.drawText(QRectF(30, 138, 480, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Practice exams for networking certification"));
+    drawBand(p, QRectF(0, 0, size.width(), 176), QRectF(300, 14, 420, 100));
+    drawName(p, QRectF(28, 96, 480, 46), 34, QRectF(30, 138, 480, 24), 14);
 
     // The release box on the right of the band (labels "Release" and the version sit on it).
     p.setPen(Qt::NoPen);
@@ -106,23 +115,8 @@ QPixmap aboutPicture(qreal dpr)
     QPixmap pm = canvas(size, dpr);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(QPointF(0, 0), QPointF(size.width(), size.height()));
-    g.setColorAt(0, kNavy);
-    g.setColorAt(1, kBlue);
-    p.fillRect(QRect(QPoint(0, 0), size), g);
-    drawTopology(p, QRectF(150, 8, 160, 60));
-    QFont title(QStringLiteral("DejaVu Sans"));
-    title.setPixelSize(26);
-    title.setBold(true);
-    p.setFont(title);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(16, 64, 300, 34), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kavex Zerud"));
-    QFont sub(QStringLiteral("DejaVu Sans"));
-    sub.setPixelSize(12);
-    p.setFont(sub);
-    p.setPen(QColor(255, 255, 255, 210));
-    p.drawText(QRectF(18, 98, 300, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Practice exams for networking certification"));
+    drawBand(p, QRectF(QPointF(0, 0), size), QRectF(150, 8, 160, 60));
+    drawName(p, QRectF(16, 64, 300, 34), 26, QRectF(18, 98, 300, 20), 12);
     return pm;
 }
 

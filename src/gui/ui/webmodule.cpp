@@ -1,14 +1,13 @@
 #include "webmodule.h"
 
 #include "shell/program.h"
+#include "ui/afterpaint.h"
 #include "ui/windowregistry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QLibrary>
 #include <QLoggingCategory>
-#include <QTimer>
 
 namespace kz::webmodule {
 
@@ -44,22 +43,6 @@ Module &module()
     m.warmUp = reinterpret_cast<WarmUp>(lib.resolve("kzWarmUpWebEngine"));
     return m;
 }
-
-// Opens the module once the window has painted, so neither its loading nor
-// the engine's start delays the first picture the user sees.
-class AfterPaint : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint) {
-            o->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, &warmUp);
-            deleteLater();
-        }
-        return false;
-    }
-};
 }  // namespace
 
 void warmUp()
@@ -84,9 +67,8 @@ void registerWindows(Program &program, WindowRegistry &windows)
 
 void warmUpAfterPainted(QWidget *window)
 {
-    window->installEventFilter(new AfterPaint(window));
-    // A window that is never painted (minimised at start) must not keep the engine cold.
-    QTimer::singleShot(2000, qApp, &warmUp);
+    // Neither the module's loading nor the engine's start may delay the first picture.
+    startAfterPainted(window, &warmUp);
 }
 
 }  // namespace kz::webmodule
