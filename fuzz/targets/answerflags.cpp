@@ -18,7 +18,7 @@ int kzFuzz_answerflags(const uint8_t *data, size_t size)
     static kz::Program program(QStringLiteral("/nonexistent"));
     const QString file = kzfuzz::writeScratch(kTarget, QStringLiteral("50011.FUZZ.results"), kzfuzz::bytes(data, size));
 
-    kz::readAnswerFlags(program, file);
+    kz::readAnswerFlags(program.plan, file);
     const auto flags = program.plan.answer_flags;
     for (int k = 1; k <= kz::kMaxQuestions; ++k) {
         KZ_FUZZ_CHECK(!flags[k].isEmpty());
@@ -26,8 +26,8 @@ int kzFuzz_answerflags(const uint8_t *data, size_t size)
     }
 
     const QString copy = kzfuzz::scratchFolder(kTarget) + QStringLiteral("/copy.results");
-    KZ_FUZZ_CHECK(kz::writeAnswerFlags(program, copy));
-    kz::readAnswerFlags(program, copy);
+    KZ_FUZZ_CHECK(kz::writeAnswerFlags(program.plan, copy));
+    kz::readAnswerFlags(program.plan, copy);
     for (int k = 1; k <= kz::kMaxQuestions; ++k)
         KZ_FUZZ_CHECK(program.plan.answer_flags[k] == flags[k]);
 

@@ -285,7 +285,7 @@ QMap<QString, Writer> writers(test::TestProgram &t)
     Program *p = t.program.get();
     w[QStringLiteral("answer flags")] = {QStringLiteral("70042.JOHN.results"), " 0, 1\r\n", false, true, [p](const QString &folder) {
                                              QString why;
-                                             const bool ok = writeAnswerFlags(*p, QDir(folder).filePath(QStringLiteral("70042.JOHN.results")), &why);
+                                             const bool ok = writeAnswerFlags(p->plan, QDir(folder).filePath(QStringLiteral("70042.JOHN.results")), &why);
                                              return okOr(ok, why);
                                          }};
     w[QStringLiteral("error log")] = {QStringLiteral("error.log"), "planted-row - source", false, true, [](const QString &) {
@@ -330,7 +330,7 @@ QMap<QString, Reader> readers(test::TestProgram &t)
     QMap<QString, Reader> r;
     Program *p = t.program.get();
     r[QStringLiteral("answer flags")] = {QStringLiteral("70042.JOHN.results"), [p](const QString &folder) {
-                                             readAnswerFlags(*p, QDir(folder).filePath(QStringLiteral("70042.JOHN.results")));
+                                             readAnswerFlags(p->plan, QDir(folder).filePath(QStringLiteral("70042.JOHN.results")));
                                              return p->plan.answer_flags[1] == QLatin1String("1");
                                          }};
     r[QStringLiteral("result file")] = {QStringLiteral("out.ini"), [](const QString &folder) {

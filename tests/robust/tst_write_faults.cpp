@@ -194,24 +194,24 @@ private slots:
             earlier += (k % 7 == 0 ? " 1," : " 0,") + QByteArray::number(k) + "\r\n";
         QVERIFY(writeBytes(file, earlier));
         test::TestProgram t;
-        readAnswerFlags(*t, file);
+        readAnswerFlags(t->plan, file);
         QCOMPARE(t->plan.answer_flags[14], QStringLiteral("1"));
         t->plan.answer_flags[15] = QStringLiteral("1");
 
         const ChildRun run = runUnderFault(Fault(fault), d.path(), file, [&]() -> QString {
-            if (writeAnswerFlags(*t, file))
+            if (writeAnswerFlags(t->plan, file))
                 return QStringLiteral("the write claimed success");
             return {};
         });
         KZ_VERIFY_RUN(run);
         QCOMPARE(contentOf(file), earlier);
         test::TestProgram reader;
-        readAnswerFlags(*reader, file);
+        readAnswerFlags(reader->plan, file);
         QCOMPARE(reader->plan.answer_flags[14], QStringLiteral("1"));
         QCOMPARE(reader->plan.answer_flags[15], QStringLiteral("0"));
 
-        QVERIFY(writeAnswerFlags(*t, file));
-        readAnswerFlags(*reader, file);
+        QVERIFY(writeAnswerFlags(t->plan, file));
+        readAnswerFlags(reader->plan, file);
         QCOMPARE(reader->plan.answer_flags[15], QStringLiteral("1"));
     }
 

@@ -45,13 +45,13 @@ struct Juniper {
 AskedListResult plan(Program &p, int option, int n, bool countShowsWholeBank, bool askWrong, bool shuffle)
 {
     p.plan.N = qint16(n);
-    applyQuizOption(p, option, countShowsWholeBank);
+    applyQuizOption(p.plan, option, countShowsWholeBank);
     const AskedListResult result = buildAskedList(p, askWrong);
     if (result != AskedListResult::Ready)
         return result;
-    premarkTest(p);
+    premarkTest(p.plan, p.questions);
     if (shuffle && p.plan.ask_wrong_mode != 1)
-        shuffleAskedList(p);
+        shuffleAskedList(p.plan, p.cats, *p.seams.random);
     return result;
 }
 
@@ -182,7 +182,7 @@ private slots:
         QFETCH(int, plannedN);
         Juniper j;
         j.p().plan.N = qint16(n);
-        applyQuizOption(j.p(), option, wholeBankShown);
+        applyQuizOption(j.p().plan, option, wholeBankShown);
         const TestPlan &pl = j.p().plan;
         QCOMPARE(int(pl.quiz_option), option);
         QCOMPARE(int(pl.quiz_base), base);
@@ -208,10 +208,10 @@ private slots:
         Juniper j;
         j.p().plan.bank_size = 1000;
         j.p().plan.N = 1000;  // the N of a whole-bank test of a full bank
-        applyQuizOption(j.p(), option, true);
+        applyQuizOption(j.p().plan, option, true);
         QCOMPARE(int(j.p().plan.N), plannedN);
         QVERIFY(buildAskedList(j.p(), false) == AskedListResult::Ready);
-        premarkTest(j.p());
+        premarkTest(j.p().plan, j.p().questions);
         const QList<int> records = recordsAsked(j.p());
         QCOMPARE(records.last(), lastRecord);
         QCOMPARE(records.size(), plannedN);
@@ -470,8 +470,8 @@ private slots:
         p.plan.answer_flags.fill(QStringLiteral("0"));
         p.plan.answer_flags[1] = QStringLiteral("1");
         p.plan.answer_flags[13] = QStringLiteral("1");
-        QVERIFY(writeAnswerFlags(p, file));
-        readAnswerFlags(p, file);
+        QVERIFY(writeAnswerFlags(p.plan, file));
+        readAnswerFlags(p.plan, file);
         p.plan.immediate_retake = 1;
         p.header.missed_count = 2;
         p.header.missed_qids[1] = 1;
@@ -481,7 +481,7 @@ private slots:
         // The verdicts of the retake, as the test window records them.
         p.plan.answer_flags[1] = QStringLiteral("0");
         p.plan.answer_flags[13] = QStringLiteral("1");
-        QVERIFY(writeAnswerFlags(p, file));
+        QVERIFY(writeAnswerFlags(p.plan, file));
         const QList<QByteArray> lines = readAll(file).split('\n');
         QCOMPARE(lines[0].trimmed(), QByteArray("0, 1"));
         QCOMPARE(lines[1].trimmed(), QByteArray("0, 2"));
@@ -489,7 +489,7 @@ private slots:
 
         p.plan.immediate_retake = 0;
         p.header.missed_count = 0;
-        readAnswerFlags(p, file);
+        readAnswerFlags(p.plan, file);
         QVERIFY(plan(p, 5, 228, false, true, false) == AskedListResult::Ready);
         QCOMPARE(p.plan.selection_mode, QStringLiteral("SAVED_WRONG"));
         QCOMPARE(recordsAsked(p), QList<int>{13});
@@ -501,7 +501,7 @@ private slots:
         j.t->plan.immediate_retake = 1;
         j.t->header.missed_count = 0;
         j.t->plan.N = 57;
-        applyQuizOption(j.p(), 3, false);
+        applyQuizOption(j.p().plan, 3, false);
         QVERIFY(buildAskedList(j.p(), true) == AskedListResult::NothingToRetake);
         QCOMPARE(int(j.p().plan.N), 57);
     }
@@ -580,7 +580,7 @@ private slots:
         const QString file = j.t.dir.filePath(QStringLiteral("70042.JOHN.results"));
         writeAll(file, content);
         j.t->plan.answer_flags.fill(QStringLiteral("1"));
-        readAnswerFlags(j.p(), file);
+        readAnswerFlags(j.p().plan, file);
         for (int k = 1; k <= kMaxQuestions; ++k) {
             const QString expected = ones.contains(k) ? QStringLiteral("1") : QStringLiteral("0");
             QVERIFY2(j.p().plan.answer_flags[k] == expected,
@@ -593,7 +593,7 @@ private slots:
         Juniper j;
         const QString file = j.t.dir.filePath(QStringLiteral("f.results"));
         writeAll(file, QByteArray(" 2, 1\r\n-1, 2\r\n 0.5, 3\r\n 1e1, 4\r\n"));
-        readAnswerFlags(j.p(), file);
+        readAnswerFlags(j.p().plan, file);
         QCOMPARE(j.p().plan.answer_flags[1], QStringLiteral("2"));
         QCOMPARE(j.p().plan.answer_flags[2], QStringLiteral("-1"));
         QCOMPARE(j.p().plan.answer_flags[3], QStringLiteral("0.5"));
@@ -604,11 +604,11 @@ private slots:
     {
         Juniper j;
         j.t->plan.answer_flags.fill(QStringLiteral("1"));
-        readAnswerFlags(j.p(), j.t.dir.filePath(QStringLiteral("none.results")));
+        readAnswerFlags(j.p().plan, j.t.dir.filePath(QStringLiteral("none.results")));
         for (int k = 1; k <= kMaxQuestions; ++k)
             QCOMPARE(j.p().plan.answer_flags[k], QStringLiteral("0"));
         j.t->plan.answer_flags.fill(QStringLiteral("1"));
-        readAnswerFlags(j.p(), j.t.dir.path());  // a folder is not a flags file
+        readAnswerFlags(j.p().plan, j.t.dir.path());  // a folder is not a flags file
         for (int k = 1; k <= kMaxQuestions; ++k)
             QCOMPARE(j.p().plan.answer_flags[k], QStringLiteral("0"));
     }
@@ -623,7 +623,7 @@ private slots:
         p.plan.answer_flags[2] = QString();  // an empty flag is written as 0
         const QString file = j.t.dir.filePath(QStringLiteral("70042.JOHN.results"));
         writeAll(file, QByteArray("old content that must go\r\n").repeated(2000));
-        QVERIFY(writeAnswerFlags(p, file));
+        QVERIFY(writeAnswerFlags(p.plan, file));
         const QByteArray bytes = readAll(file);
         const QList<QByteArray> lines = bytes.split('\n');
         QCOMPARE(lines.size(), 1001);  // 1000 lines, each ended by CR LF
@@ -636,7 +636,7 @@ private slots:
 
         // What was written reads back flag for flag.
         p.plan.answer_flags.fill(QStringLiteral("1"));
-        readAnswerFlags(p, file);
+        readAnswerFlags(p.plan, file);
         for (int k = 1; k <= kMaxQuestions; ++k)
             QCOMPARE(p.plan.answer_flags[k], (k == 17 || k == 1000) ? QStringLiteral("1") : QStringLiteral("0"));
     }
@@ -646,9 +646,9 @@ private slots:
         Juniper j;
         const QString folder = j.t.dir.filePath(QStringLiteral("blocked"));
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(!writeAnswerFlags(j.p(), folder));  // a folder in the file's place
+        QVERIFY(!writeAnswerFlags(j.p().plan, folder));  // a folder in the file's place
         QVERIFY(QFileInfo(folder).isDir());
-        QVERIFY(!writeAnswerFlags(j.p(), j.t.dir.filePath(QStringLiteral("no/such/folder/x.results"))));
+        QVERIFY(!writeAnswerFlags(j.p().plan, j.t.dir.filePath(QStringLiteral("no/such/folder/x.results"))));
     }
 };
 

@@ -19,9 +19,9 @@ QString historyFileName(const QString &productNumber, const QString &student)
     return QStringLiteral("history.") + productNumber + QLatin1Char('.') + vbTrim(student) + QStringLiteral(".htm");
 }
 
-void readAnswerFlags(Program &p, const QString &fileName, QString *refused)
+void readAnswerFlags(TestPlan &plan, const QString &fileName, QString *refused)
 {
-    auto &flags = p.plan.answer_flags;
+    auto &flags = plan.answer_flags;
     for (int k = 1; k <= kMaxQuestions; ++k)
         flags[k] = QStringLiteral("0");
     QFile f;
@@ -44,12 +44,12 @@ void readAnswerFlags(Program &p, const QString &fileName, QString *refused)
     }
 }
 
-bool writeAnswerFlags(const Program &p, const QString &fileName, QString *refused)
+bool writeAnswerFlags(const TestPlan &plan, const QString &fileName, QString *refused)
 {
     QByteArray out;
     out.reserve(12 * kMaxQuestions);
     for (int k = 1; k <= kMaxQuestions; ++k) {
-        out += vbStr(vbVal(p.plan.answer_flags[k])).toLatin1() + ',' + vbStr(qint64(k)).toLatin1() + "\r\n";
+        out += vbStr(vbVal(plan.answer_flags[k])).toLatin1() + ',' + vbStr(qint64(k)).toLatin1() + "\r\n";
     }
     return replaceWhole(fileName, out, refused) == WriteFault::None;
 }

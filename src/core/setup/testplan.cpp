@@ -44,9 +44,8 @@ QString cleanStudentName(const QString &typed)
     return name;
 }
 
-void applyQuizOption(Program &p, int option, bool countShowsWholeBank)
+void applyQuizOption(TestPlan &plan, int option, bool countShowsWholeBank)
 {
-    TestPlan &plan = p.plan;
     plan.quiz_option = qint16(option);
     plan.quiz_base = qint16(option);
     plan.quiz_stride = 4;
@@ -140,9 +139,8 @@ AskedListResult buildAskedList(Program &p, bool askWrongTicked)
     }
 }
 
-void premarkTest(Program &p)
+void premarkTest(TestPlan &plan, QuestionTable &questions)
 {
-    TestPlan &plan = p.plan;
     // Mark the questions actually asked, found through the asked list: a retake,
     // a category test or an ask-wrong test asks other questions than the first
     // N slots of the quiz, and flags of questions not asked must keep their value.
@@ -150,22 +148,21 @@ void premarkTest(Program &p)
         const int r = plan.recordOf(i);
         if (r < 1 || r > kMaxQuestions)
             continue;
-        const int qid = p.questions[r].qid >= 1 && p.questions[r].qid <= kMaxQuestions ? p.questions[r].qid : r;
+        const int qid = questions[r].qid >= 1 && questions[r].qid <= kMaxQuestions ? questions[r].qid : r;
         plan.answer_flags[qid] = QStringLiteral("1");
     }
     const int last = qMin(kMaxQuestions, plan.quiz_stride * plan.N);
     for (int r = 1; r <= last; ++r)
-        p.questions[r].status = 3;
+        questions[r].status = 3;
 }
 
-void shuffleAskedList(Program &p)
+void shuffleAskedList(TestPlan &plan, const CategoryTable &cats, Random &random)
 {
-    TestPlan &plan = p.plan;
-    double range = p.cats.cat_test == -1 ? plan.N : plan.bank_size;
+    double range = cats.cat_test == -1 ? plan.N : plan.bank_size;
     if (plan.quiz_option >= 1 && plan.quiz_option <= 4)
         range /= 4.0;
     for (int i = 1; i <= plan.N; ++i) {
-        const int r = int(range * p.seams.random->next() + 1);
+        const int r = int(range * random.next() + 1);
         if (r < 1 || r > kMaxQuestions)
             continue;
         std::swap(plan.asked[i], plan.asked[r]);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bank/records.h"
+
 #include <QString>
 
 // The test plan: which records a test asks, in which order, how many.
@@ -7,6 +9,8 @@
 namespace kz {
 
 class Program;
+class Random;
+struct TestPlan;
 
 // Upper-cased; every character but a blank, a digit, A..Z or a letter, accent
 // or digit of another script becomes a blank; a name left blank is "STUDENT".
@@ -21,15 +25,15 @@ AskedListResult buildAskedList(Program &p, bool askWrongTicked);
 
 // Every question of the test counts as wrong until it is answered right, and
 // its status becomes 3 (not yet judged).
-void premarkTest(Program &p);
+void premarkTest(TestPlan &plan, QuestionTable &questions);
 
 // The exact swap draw: for i = 1..N, r = int(R * u + 1), swap entries i and r,
 // where R is N for a category test and the bank size otherwise (a quarter of
 // it for quizzes A..D).
-void shuffleAskedList(Program &p);
+void shuffleAskedList(TestPlan &plan, const CategoryTable &cats, Random &random);
 
 // The quiz option's base and stride, and the bound that keeps a quiz A..D
 // test inside the bank.
-void applyQuizOption(Program &p, int option, bool countShowsWholeBank);
+void applyQuizOption(TestPlan &plan, int option, bool countShowsWholeBank);
 
 }  // namespace kz

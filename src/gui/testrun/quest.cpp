@@ -902,7 +902,7 @@ void quest::end_the_test()
     p.run.position = qint16(p.run.position - 1);
     // 3.
     QString refused;
-    if (!writeAnswerFlags(p, answerFlagsFileName(p.header.test_number, p.plan.student_name), &refused) && !refused.isEmpty())
+    if (!writeAnswerFlags(p.plan, answerFlagsFileName(p.header.test_number, p.plan.student_name), &refused) && !refused.isEmpty())
         m_log.failure(errPathFileAccess, QStringLiteral("end_the_test()"), refused);
     // 4. and 5.
     m_windows.unload(WindowId::finalscore);
