@@ -915,7 +915,6 @@ void quest::end_the_test()
 
 void quest::setFont(int sizeIndex, const QString &name)
 {
-    RunState &run = m_program.run;
     SettingsStore &store = *m_program.seams.settings;
     if (sizeIndex >= 1 && sizeIndex <= 6) {
         m_program.view.font_size = qint16(kSizes[sizeIndex]);
