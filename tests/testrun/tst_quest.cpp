@@ -264,9 +264,9 @@ private slots:
         for (int i = 0; i < skip; ++i)
             q->cmd_buttons[0]->click();
         QCOMPARE(f.p().run.input_kind, kind);
-        // The page's own focus goes in with the write; the view takes the
-        // keyboard once, when the step has ended, so the page paints no focus
-        // ring in between and typed text or a Space reaches the answers.
+        // The answers are in the page, which keeps the keyboard across the
+        // Next (no focus-out and back in, each a repaint of the page), so
+        // typed text or a Space reaches the answers.
         QApplication::setActiveWindow(q);
         QWidget *view = q->WebBrowser1->focusProxy() ? q->WebBrowser1->focusProxy() : q->WebBrowser1;
         FocusInCounter focusIns;
@@ -274,7 +274,7 @@ private slots:
         const int before = q->WebBrowser1->roundTrips();
         q->cmd_buttons[0]->click();
         QCOMPARE(q->WebBrowser1->roundTrips() - before, 2);
-        QCOMPARE(focusIns.count, 1);
+        QCOMPARE(focusIns.count, 0);
         QCOMPARE(QApplication::focusWidget(), view);
         QCOMPARE(f.p().run.position, qint16(skip + 2));
         QVERIFY(js(q, QStringLiteral("!!document.getElementById('kz-font')")).toBool());

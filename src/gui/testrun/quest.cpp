@@ -106,6 +106,11 @@ quest::quest(Program &program, WindowRegistry &windows, QWidget *parent)
     cluebutton = m_ui->cluebutton;
     cmdtutor = m_ui->cmdtutor;
     cmd_buttons = {m_ui->cmd_buttons_0, m_ui->cmd_buttons_1, m_ui->cmd_buttons_2, m_ui->cmd_buttons_3};
+    // A click on Next or Back leaves the keyboard where it is (usually the
+    // page's answers): taking it would repaint the old page without its focus
+    // just before the next page is written. Tab still reaches both.
+    cmd_buttons[0]->setFocusPolicy(Qt::TabFocus);
+    cmd_buttons[1]->setFocusPolicy(Qt::TabFocus);
     exhibitbutton = {m_ui->exhibitbutton_0, m_ui->exhibitbutton_1, m_ui->exhibitbutton_2};
     diagrambutton = {m_ui->diagrambutton_0, m_ui->diagrambutton_1, m_ui->diagrambutton_2};
 
@@ -479,14 +484,18 @@ void quest::resizeEvent(QResizeEvent *e)
 
 void quest::giveFocus(QWidget *w)
 {
-    if (m_stepDepth > 0 && w == WebBrowser1) {
-        m_focusAfterStep = w;
+    if (m_stepDepth > 0) {
+        m_focusAfterStep = w;  // the last move of the step wins
         return;
     }
-    // A later move wins over the page's pending one; Next takes the focus at
-    // once, so a window shown during the step finds it there.
     m_focusAfterStep = nullptr;
     w->setFocus();
+}
+
+bool quest::pageTakesFocus() const
+{
+    const QString &kind = m_program.run.input_kind;
+    return kind == kinds::radio || kind == kinds::check || kind == kinds::fill || kind == kinds::winSim;
 }
 
 void quest::start_first_question()
@@ -530,7 +539,13 @@ void quest::set_wow_question_html(const QString &page)
     extras.arrowKeys = true;
     extras.hookTarget = this;
     extras.hookMethod = QStringLiteral("HTML_Click");
-    giveFocus(WebBrowser1);
+    // A page that takes the keyboard gets it before the write, so its first
+    // frame already shows where the focus is; a focus-in afterwards would
+    // paint the page a second time.
+    if (pageTakesFocus()) {
+        m_focusAfterStep = nullptr;
+        WebBrowser1->setFocus();
+    }
     // The window repaints while the engine works on the page.
     releasePaints();
     WebBrowser1->writePage(m_program.view.page_prefix + page + QStringLiteral("</body></html>"), extras);
@@ -605,10 +620,8 @@ void quest::show_quest()
 
 void quest::focusForAnswer()
 {
-    const QString &kind = m_program.run.input_kind;
-    if (kind == kinds::radio || kind == kinds::check || kind == kinds::fill || kind == kinds::winSim) {
-        // The page's own focus went in with the write; the view takes the
-        // keyboard once the step has ended.
+    if (pageTakesFocus()) {
+        // The view took the keyboard right before the write.
         giveFocus(WebBrowser1);
         return;
     }

@@ -97,11 +97,14 @@ private:
     // unloads this window, then opens only once the outermost step has ended.
     class StepScope;
     void showResultsAfterExpiry();
-    // The page's focus, given inside a step, waits for the step's end, where
-    // a later move to Next has usually replaced it: each move between the
-    // page and Next would otherwise repaint the page (its focus ring), a frame
-    // at a time, while the candidate watches.
+    // Focus moves inside a step take effect once, at its end: each move
+    // between the page and a button would otherwise repaint the page (its
+    // focus ring), a frame at a time, while the candidate watches. Only the
+    // page's own focus is given earlier, right before its write.
     void giveFocus(QWidget *w);
+    // Whether the question's answers are in the page (option buttons, check
+    // boxes, a fill-in box), so the page rather than a button takes the keyboard.
+    bool pageTakesFocus() const;
     QPointer<QWidget> m_focusAfterStep;
     int m_stepDepth = 0;
     // From the click on Next or Back until the next page's write has gone
