@@ -3,13 +3,18 @@
 // libraries, everything exported), with the module beside it.
 
 #include "doubles.h"
+#include "setup/pick_a_quiz.h"
+#include "study/studysession.h"
 #include "testrun/pages.h"
 #include "ui/webengineprep.h"
 #include "ui/webmodule.h"
 #include "ui/windowregistry.h"
 #include "ui/windows.h"
 
+#include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QMainWindow>
 
 using namespace kz;
@@ -17,18 +22,28 @@ using kz::test::TestProgram;
 Q_DECLARE_METATYPE(kz::WindowId)
 
 namespace {
-bool webEngineLoaded()
+bool libraryLoaded(const char *name)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+bool webEngineLoaded()
+{
+    return libraryLoaded("libQt6WebEngineCore");
 }
 }  // namespace
 
 class TestWebModule : public QObject {
     Q_OBJECT
 private slots:
-    // Runs first: nothing has opened the module yet.
-    void startsWithoutTheWebEngine() { QVERIFY(!webEngineLoaded()); }
+    // Runs first: nothing has opened the module yet, so neither the web
+    // engine nor the charts of the study progress window are loaded.
+    void startsWithoutTheLateLibraries()
+    {
+        QVERIFY(!webEngineLoaded());
+        QVERIFY(!libraryLoaded("libQt6Charts"));
+    }
 
     void webWindowsComeFromTheModule_data()
     {
@@ -81,6 +96,28 @@ private slots:
         QCOMPARE(t->run.input_kind, kinds::radio);
         QCOMPARE(q->windowTitle().contains(QStringLiteral("Question  1 of 1")), true);
         windows.unload(WindowId::quest);
+    }
+
+    // The study menu makes its progress window through the module.
+    void studyProgressComesFromTheModule()
+    {
+        TestProgram t;
+        const QString oldDir = QDir::currentPath();
+        QDir::setCurrent(t.dir.path());
+        auto restore = qScopeGuard([&] { QDir::setCurrent(oldDir); });
+        WindowRegistry windows(*t);
+        registerWindows(*t, windows);
+        t->study_session = std::make_shared<study::StudySession>(t.dir.filePath(QStringLiteral("study.sqlite")));
+        auto *setup = qobject_cast<pick_a_quiz *>(windows.load(WindowId::pick_a_quiz));
+        QVERIFY(setup);
+        auto *entry = setup->findChild<QAction *>(QStringLiteral("mnu_studyprogress"));
+        QVERIFY(entry);
+        entry->trigger();
+        QWidget *progress = setup->findChild<QWidget *>(QStringLiteral("StudyProgress"), Qt::FindDirectChildrenOnly);
+        QVERIFY(progress);
+        QCOMPARE(QString::fromLatin1(progress->metaObject()->className()), QStringLiteral("kz::StudyProgress"));
+        QVERIFY(libraryLoaded("libQt6Charts"));
+        progress->close();
     }
 
     void warmUpOpensTheEngineOnce()

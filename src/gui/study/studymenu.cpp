@@ -3,7 +3,6 @@
 #include "setup/pick_a_quiz.h"
 #include "shell/conversions.h"
 #include "shell/program.h"
-#include "study/studyprogress.h"
 #include "study/studysession.h"
 
 #include <QAction>
@@ -106,18 +105,31 @@ void StudyMenu::studyWeakestCategory()
     m_setup.startCategoryQuiz();
 }
 
+namespace {
+StudyProgressMaker g_progressMaker = nullptr;
+}
+
+void setStudyProgressMaker(StudyProgressMaker maker)
+{
+    g_progressMaker = maker;
+}
+
 void StudyMenu::showStudyProgress()
 {
     Program &p = m_program;
-    if (auto *open = m_setup.findChild<StudyProgress *>(QStringLiteral("StudyProgress"), Qt::FindDirectChildrenOnly)) {
+    if (auto *open = m_setup.findChild<QWidget *>(QStringLiteral("StudyProgress"), Qt::FindDirectChildrenOnly)) {
         open->raise();
         open->activateWindow();
         return;
     }
+    if (!g_progressMaker)
+        return;
     study::StudyRecord *record = p.study_session->record(p, &m_setup);
     if (!record)
         return;
-    auto *w = new StudyProgress(p, *record, study::bankKeyFor(p, m_setup.txtstudentname->text()), &m_setup);
+    QWidget *w = g_progressMaker(p, *record, study::bankKeyFor(p, m_setup.txtstudentname->text()), &m_setup);
+    if (!w)
+        return;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
 }

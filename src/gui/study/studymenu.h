@@ -8,11 +8,23 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace kz {
 
 class Program;
 class pick_a_quiz;
+namespace study {
+class StudyRecord;
+struct BankKey;
+}
+
+// Makes the study progress window. Its charts come with the late windows'
+// module (see ui/webmodule.h), so the menu gets its maker from whoever
+// registers the windows; none: the entry shows nothing.
+using StudyProgressMaker = QWidget *(*)(Program &program, study::StudyRecord &record, const study::BankKey &key,
+                                        QWidget *parent);
+void setStudyProgressMaker(StudyProgressMaker maker);
 
 // The study entries of the setup window's History menu: "Review Due
 // Questions (n)", "Study Weakest Category: ..." and "Study Progress". Both

@@ -7,9 +7,14 @@ namespace kz {
 
 class Program;
 class WindowRegistry;
+namespace study {
+class StudyRecord;
+struct BankKey;
+}
 
-// The windows that show pages in the web engine: the test window, the answer
-// window, the exhibit and diagram windows.
+// The windows that need the libraries opened late: the test window, the
+// answer window, the exhibit and diagram windows (the web engine) and the
+// study progress window (Qt Charts).
 void registerWebWindows(Program &program, WindowRegistry &windows);
 
 }  // namespace kz
@@ -19,4 +24,6 @@ void registerWebWindows(Program &program, WindowRegistry &windows);
 extern "C" {
 QWidget *kzCreateWebWindow(const QString &name, kz::Program &program, kz::WindowRegistry &windows);
 void kzWarmUpWebEngine();
+QWidget *kzCreateStudyProgress(kz::Program &program, kz::study::StudyRecord &record, const kz::study::BankKey &key,
+                               QWidget *parent);
 }

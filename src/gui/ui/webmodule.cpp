@@ -1,6 +1,7 @@
 #include "webmodule.h"
 
 #include "shell/program.h"
+#include "study/studymenu.h"
 #include "ui/afterpaint.h"
 #include "ui/windowregistry.h"
 
@@ -20,6 +21,7 @@ using WarmUp = void (*)();
 struct Module {
     CreateWindow create = nullptr;
     WarmUp warmUp = nullptr;
+    StudyProgressMaker studyProgress = nullptr;
     bool tried = false;
 };
 
@@ -41,6 +43,7 @@ Module &module()
     qCDebug(lcModule) << "web windows opened in" << opening.nsecsElapsed() / 1000000.0 << "ms";
     m.create = reinterpret_cast<CreateWindow>(lib.resolve("kzCreateWebWindow"));
     m.warmUp = reinterpret_cast<WarmUp>(lib.resolve("kzWarmUpWebEngine"));
+    m.studyProgress = reinterpret_cast<StudyProgressMaker>(lib.resolve("kzCreateStudyProgress"));
     return m;
 }
 }  // namespace
@@ -63,6 +66,10 @@ void registerWindows(Program &program, WindowRegistry &windows)
             return create ? create(windowName(id), program, windows) : nullptr;
         });
     }
+    setStudyProgressMaker([](Program &program, study::StudyRecord &record, const study::BankKey &key, QWidget *parent) -> QWidget * {
+        const StudyProgressMaker make = module().studyProgress;
+        return make ? make(program, record, key, parent) : nullptr;
+    });
 }
 
 void warmUpAfterPainted(QWidget *window)
