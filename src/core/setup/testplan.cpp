@@ -2,6 +2,7 @@
 
 #include "shell/conversions.h"
 #include "shell/program.h"
+#include "testrun/testrun.h"
 
 namespace kz {
 
@@ -153,7 +154,7 @@ void premarkTest(TestPlan &plan, QuestionTable &questions)
     }
     const int last = qMin(kMaxQuestions, plan.quiz_stride * plan.N);
     for (int r = 1; r <= last; ++r)
-        questions[r].status = 3;
+        questions[r].status = status::unanswered;
 }
 
 void shuffleAskedList(TestPlan &plan, const CategoryTable &cats, Random &random)

@@ -690,11 +690,11 @@ void pick_a_quiz::start_the_quiz_from_command1()
     writeSetting(*p.seams.settings, keys::studentname, plan.student_name);
     // 6.
     QString refused;
-    readAnswerFlags(p.plan, answerFlagsFileName(p.header.test_number, plan.student_name), &refused);
+    readAnswerFlags(plan, answerFlagsFileName(p.header.test_number, plan.student_name), &refused);
     if (!refused.isEmpty())
         m_log.refusal(refused, QStringLiteral("start_the_quiz_from_command1()"));
     // 7.
-    applyQuizOption(p.plan, selectedQuiz(), howmany->text() == howmanyq->text());
+    applyQuizOption(plan, selectedQuiz(), howmany->text() == howmanyq->text());
     // 8.
     p.run.right_count = 0;
     // 9.
@@ -725,10 +725,10 @@ void pick_a_quiz::start_the_quiz_from_command1()
     buildAskedList(p, askwrong->isChecked());
     const bool keepOrder = study::applyStudySelection(p);  // a due review asks most overdue first
     // 12. and 13.
-    premarkTest(p.plan, p.questions);
+    premarkTest(plan, p.questions);
     // 14.
     if (o.shuffle_questions == 1 && plan.ask_wrong_mode != 1 && !keepOrder)
-        shuffleAskedList(p.plan, p.cats, *p.seams.random);
+        shuffleAskedList(plan, p.cats, *p.seams.random);
     // 15. and 16.
     if (auto *run = dynamic_cast<TestWindow *>(test))
         run->start_first_question();

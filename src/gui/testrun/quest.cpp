@@ -621,7 +621,8 @@ void quest::show_quest()
 void quest::focusForAnswer()
 {
     if (pageTakesFocus()) {
-        // The view took the keyboard right before the write.
+        // The view took the keyboard right before the write and keeps it
+        // when the step ends.
         giveFocus(WebBrowser1);
         return;
     }
